@@ -1,0 +1,453 @@
+#include "UnitMain.h"
+#include "ui_UnitMain.h"
+
+#include "builtinpicture.h"
+#include "colorlistmodel.h"
+#include "colortext.h"
+#include "countprompt.h"
+#include "errorbox.h"
+#include "failure.h"
+#include "replacementpicture.h"
+#include "scalesampler.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QFont>
+#include <QMenu>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTextCursor>
+
+#include <vector>
+
+namespace {
+
+// The run lets the event loop serve the window after every this many colours.
+constexpr int EventStride = 100;
+// Colours read since the last event processing reach the lists in batches, at the latest
+// after this long or this many colours: appending line by line would cost far more than
+// reading the picture, and larger batches would keep the window from reacting.
+constexpr qint64 FlushIntervalMs = 25;
+constexpr int FlushColors = 20'000;
+// A run taking longer than this shows the wait cursor.
+constexpr qint64 WaitCursorAfterMs = 200;
+
+const auto CapacityError = QStringLiteral("Fehler bei Einfügen von RichEdit-Zeile");
+
+void keepSelectionVisible(QPlainTextEdit *box)
+{
+    QPalette palette = box->palette();
+    for (const auto role : { QPalette::Highlight, QPalette::HighlightedText }) {
+        palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
+    }
+    box->setPalette(palette);
+}
+
+void selectWholeText(QPlainTextEdit *box)
+{
+    // Anchored at the end with the caret at the start, so the box keeps showing the first
+    // colours instead of scrolling to the last.
+    QTextCursor cursor(box->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.movePosition(QTextCursor::Start, QTextCursor::KeepAnchor);
+    box->setTextCursor(cursor);
+}
+
+void appendText(QPlainTextEdit *box, const QString &text)
+{
+    QTextCursor cursor(box->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(text);
+}
+
+// The colours read since the last flush, in the three forms the lists show.
+class PendingColors
+{
+public:
+    PendingColors(QPlainTextEdit *decimal, QPlainTextEdit *hex, ColorListModel *swatches)
+        : m_decimal(decimal), m_hex(hex), m_swatches(swatches)
+    {
+    }
+
+    int lineCount() const { return m_lines; }
+    int pendingCount() const { return int(m_values.size()); }
+
+    void add(ColorValue value)
+    {
+        if (m_lines > 0) {
+            m_decimalText += QLatin1Char('\n');
+            m_hexText += QLatin1Char('\n');
+        }
+        m_decimalText += decimalText(value);
+        m_hexText += hexText(value);
+        m_values.push_back(value);
+        ++m_lines;
+    }
+
+    void flush()
+    {
+        if (m_values.empty()) {
+            return;
+        }
+        appendText(m_decimal, m_decimalText);
+        appendText(m_hex, m_hexText);
+        m_swatches->append(m_values);
+        m_decimalText.clear();
+        m_hexText.clear();
+        m_values.clear();
+    }
+
+private:
+    QPlainTextEdit *m_decimal;
+    QPlainTextEdit *m_hex;
+    ColorListModel *m_swatches;
+    QString m_decimalText;
+    QString m_hexText;
+    std::vector<ColorValue> m_values;
+    int m_lines = 0;
+};
+
+// Keeps a run's own appends out of the text lists' undo history; the user's edits after the
+// run are undoable again.
+class UndoPause
+{
+public:
+    explicit UndoPause(std::initializer_list<QPlainTextEdit *> boxes) : m_boxes(boxes)
+    {
+        for (QPlainTextEdit *box : m_boxes) {
+            box->setUndoRedoEnabled(false);
+        }
+    }
+    ~UndoPause()
+    {
+        for (QPlainTextEdit *box : m_boxes) {
+            box->setUndoRedoEnabled(true);
+        }
+    }
+
+private:
+    std::vector<QPlainTextEdit *> m_boxes;
+};
+
+class WaitCursor
+{
+public:
+    void show()
+    {
+        if (!m_shown) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            m_shown = true;
+        }
+    }
+    ~WaitCursor()
+    {
+        if (m_shown) {
+            QApplication::restoreOverrideCursor();
+        }
+    }
+
+private:
+    bool m_shown = false;
+};
+
+} // namespace
+
+TfrmMain::TfrmMain(QWidget *parent)
+    : QWidget(parent),
+      m_ui(std::make_unique<Ui::TfrmMain>()),
+      m_colors(new ColorListModel(this)),
+      m_picture(drawBuiltInPicture()),
+      m_pictureDirectory(QCoreApplication::applicationDirPath())
+{
+    m_ui->setupUi(this);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint);
+    setFixedSize(size());
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
+
+    QFont font(QStringLiteral("MS Sans Serif"), 8);
+    font.setStyleHint(QFont::SansSerif);
+    setFont(font);
+    m_ui->Label6->adjustSize();
+
+    m_ui->Image->setPicture(m_picture);
+    m_ui->ListBoxColors->setModel(m_colors);
+    for (QPlainTextEdit *box : { m_ui->RichEditColorsHex, m_ui->RichEditColors }) {
+        keepSelectionVisible(box);
+    }
+
+    createActions();
+
+    connect(m_ui->Image, &PictureView::pressed, this,
+            [this](Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPoint &point) {
+                guarded([&] { ImageMouseDown(button, modifiers, point); });
+            });
+}
+
+TfrmMain::~TfrmMain() = default;
+
+void TfrmMain::setPictureDirectory(const QString &directory)
+{
+    m_pictureDirectory = directory;
+}
+
+void TfrmMain::guarded(const std::function<void()> &body)
+{
+    try {
+        body();
+    } catch (const Failure &failure) {
+        showError(failure.message());
+    } catch (const std::bad_alloc &) {
+        showError(QStringLiteral("Zu wenig Arbeitsspeicher"));
+    }
+}
+
+QString TfrmMain::promptCount()
+{
+    return CountPrompt::ask(this);
+}
+
+void TfrmMain::showError(const QString &message)
+{
+    showErrorBox(this, message);
+}
+
+void TfrmMain::setPicture(const ScalePicture &picture)
+{
+    m_picture = picture;
+    m_ui->Image->setPicture(m_picture);
+}
+
+void TfrmMain::FormShow()
+{
+    if (auto replacement = loadReplacementPicture(m_pictureDirectory)) {
+        setPicture(*replacement);
+    }
+}
+
+void TfrmMain::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Qt shows a window again after every restore; the first show alone places the window
+    // and looks for the replacement picture.
+    if (event->spontaneous() || m_shown) {
+        return;
+    }
+    m_shown = true;
+    placeOnDesktop();
+    guarded([this] { FormShow(); });
+}
+
+void TfrmMain::placeOnDesktop()
+{
+    const QScreen *desktop = screen();
+    if (!desktop) {
+        return;
+    }
+    const QRect area = desktop->geometry();
+    const QSize outer = frameGeometry().size();
+    move(area.left() + std::max(0, (area.width() - outer.width()) / 2),
+         area.top() + std::max(0, (area.height() - outer.height()) / 2));
+}
+
+void TfrmMain::closeEvent(QCloseEvent *event)
+{
+    // A run in progress sees this at its next event processing and ends there.
+    m_closing = true;
+    QWidget::closeEvent(event);
+}
+
+void TfrmMain::clearLists()
+{
+    m_ui->RichEditColors->clear();
+    m_ui->RichEditColorsHex->clear();
+    m_colors->clear();
+}
+
+void TfrmMain::ImageMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, const QPoint &point)
+{
+    // A press while a run serves events would start a second run inside the first and
+    // interleave their lists.
+    if (m_running) {
+        return;
+    }
+    const QString countText = promptCount();
+    if (countText.isEmpty()) {
+        return;
+    }
+    m_running = true;
+    const auto endRun = qScopeGuard([this] { m_running = false; });
+    UndoPause undoPause{ m_ui->RichEditColors, m_ui->RichEditColorsHex };
+
+    clearLists();
+    const int count = textToInt(countText);
+    sample(point, count);
+    if (m_closing) {
+        return;
+    }
+    selectWholeText(m_ui->RichEditColors);
+    selectWholeText(m_ui->RichEditColorsHex);
+    updateEditActions();
+}
+
+void TfrmMain::sample(const QPoint &start, int count)
+{
+    PendingColors pending(m_ui->RichEditColors, m_ui->RichEditColorsHex, m_colors);
+    WaitCursor waitCursor;
+    QElapsedTimer runTime;
+    runTime.start();
+    qint64 lastFlush = 0;
+
+    for (ScaleSampler sampler(m_picture, start.x(), start.y(), count); !sampler.atEnd();) {
+        if (sampler.taken() % EventStride == 0) {
+            const qint64 now = runTime.elapsed();
+            if (now - lastFlush >= FlushIntervalMs || pending.pendingCount() >= FlushColors) {
+                pending.flush();
+                lastFlush = runTime.elapsed();
+            }
+            if (now >= WaitCursorAfterMs) {
+                waitCursor.show();
+            }
+            QCoreApplication::processEvents();
+            if (m_closing) {
+                return;
+            }
+        }
+        if (pending.lineCount() >= ListCapacity) {
+            pending.flush();
+            throw Failure(CapacityError);
+        }
+        pending.add(sampler.next());
+    }
+    pending.flush();
+}
+
+void TfrmMain::createActions()
+{
+    // The images of the edit commands, in the order of their indexes.
+    static const QString ImageListMain[] = {
+        QStringLiteral(":/icons/editcopy.xpm"),   QStringLiteral(":/icons/editcut.xpm"),
+        QStringLiteral(":/icons/editdelete.xpm"), QStringLiteral(":/icons/editpaste.xpm"),
+        QStringLiteral(":/icons/editundo.xpm"),
+    };
+
+    const auto makeAction = [this](const char *name, const QString &caption, const QString &hint,
+                                   QKeySequence::StandardKey shortcut, int image) {
+        auto *action = new QAction(caption, this);
+        action->setObjectName(QLatin1String(name));
+        action->setStatusTip(hint);
+        action->setToolTip(hint);
+        action->setShortcut(QKeySequence(shortcut));
+        if (image >= 0) {
+            action->setIcon(QIcon(ImageListMain[image]));
+        }
+        action->setEnabled(false);
+        addAction(action);
+        return action;
+    };
+
+    m_editCopy = makeAction("EditCopy", QStringLiteral("&Kopieren"), QStringLiteral("Kopieren"),
+                            QKeySequence::Copy, 0);
+    m_editCut = makeAction("EditCut", QStringLiteral("&Ausschneiden"),
+                           QStringLiteral("Ausschneiden"), QKeySequence::Cut, 1);
+    m_editDelete = makeAction("EditDelete", QStringLiteral("&Löschen"), QStringLiteral("Löschen"),
+                              QKeySequence::Delete, 2);
+    m_editPaste = makeAction("EditPaste", QStringLiteral("&Einfügen"), QStringLiteral("Einfügen"),
+                             QKeySequence::Paste, 3);
+    m_editUndo = makeAction("EditUndo", QStringLiteral("&Rückgängig"), QString(),
+                            QKeySequence::Undo, 4);
+    m_editSelectAll = makeAction("EditSelectAll", QStringLiteral("Alles &markieren"),
+                                 QStringLiteral("Alles markieren"), QKeySequence::SelectAll, -1);
+
+    connect(m_editUndo, &QAction::triggered, this, [this] { guarded([this] {
+        if (QPlainTextEdit *box = targetTextBox()) {
+            box->undo();
+        }
+    }); });
+    connect(m_editSelectAll, &QAction::triggered, this, [this] { guarded([this] {
+        if (QPlainTextEdit *box = targetTextBox()) {
+            box->selectAll();
+        }
+    }); });
+    connect(m_editDelete, &QAction::triggered, this, [this] { guarded([this] {
+        if (QPlainTextEdit *box = targetTextBox()) {
+            box->textCursor().removeSelectedText();
+        }
+    }); });
+    connect(m_editCut, &QAction::triggered, this, [this] { guarded([this] {
+        if (QPlainTextEdit *box = targetTextBox()) {
+            box->cut();
+        }
+    }); });
+    connect(m_editCopy, &QAction::triggered, this, [this] { guarded([this] {
+        if (QPlainTextEdit *box = targetTextBox()) {
+            box->copy();
+        }
+    }); });
+    connect(m_editPaste, &QAction::triggered, this, [this] { guarded([this] {
+        if (QPlainTextEdit *box = targetTextBox()) {
+            box->paste();
+        }
+    }); });
+
+    m_popupMenu = new QMenu(this);
+    m_popupMenu->setObjectName(QStringLiteral("PopupMenuRichEdit"));
+    m_popupMenu->addAction(m_editUndo);
+    m_popupMenu->addAction(m_editSelectAll);
+    m_popupMenu->addAction(m_editDelete);
+    m_popupMenu->addSeparator()->setObjectName(QStringLiteral("ppMnuSpace1"));
+    m_popupMenu->addAction(m_editCut);
+    m_popupMenu->addAction(m_editCopy);
+    m_popupMenu->addAction(m_editPaste);
+    connect(m_popupMenu, &QMenu::aboutToShow, this, &TfrmMain::updateEditActions);
+
+    for (QPlainTextEdit *box : { m_ui->RichEditColorsHex, m_ui->RichEditColors }) {
+        connect(box, &QWidget::customContextMenuRequested, this, [this, box](const QPoint &pos) {
+            m_target = box;
+            m_popupMenu->exec(box->viewport()->mapToGlobal(pos));
+        });
+        connect(box, &QPlainTextEdit::selectionChanged, this, &TfrmMain::updateEditActions);
+        connect(box, &QPlainTextEdit::undoAvailable, this, &TfrmMain::updateEditActions);
+        connect(box, &QPlainTextEdit::textChanged, this, &TfrmMain::updateEditActions);
+    }
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        // The commands follow the focus within this window; a menu or prompt taking the focus
+        // for a moment does not change their target.
+        if (now && now->window() == this) {
+            m_target = qobject_cast<QPlainTextEdit *>(now);
+            if (m_target != m_ui->RichEditColors && m_target != m_ui->RichEditColorsHex) {
+                m_target = nullptr;
+            }
+        }
+        updateEditActions();
+    });
+    if (QClipboard *clipboard = QGuiApplication::clipboard()) {
+        connect(clipboard, &QClipboard::dataChanged, this, &TfrmMain::updateEditActions);
+    }
+}
+
+QPlainTextEdit *TfrmMain::targetTextBox() const
+{
+    return m_target.data();
+}
+
+void TfrmMain::updateEditActions()
+{
+    const QPlainTextEdit *box = targetTextBox();
+    const bool hasSelection = box && box->textCursor().hasSelection();
+    const QMimeData *clipboard = QGuiApplication::clipboard()->mimeData();
+
+    m_editUndo->setEnabled(box && box->document()->isUndoAvailable());
+    m_editSelectAll->setEnabled(box && !box->document()->isEmpty());
+    m_editDelete->setEnabled(hasSelection);
+    m_editCut->setEnabled(hasSelection);
+    m_editCopy->setEnabled(hasSelection);
+    m_editPaste->setEnabled(box && clipboard && clipboard->hasText());
+}

@@ -1,0 +1,48 @@
+#include "pictureview.h"
+
+#include "scalepicture.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+PictureView::PictureView(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+void PictureView::setPicture(const ScalePicture &picture)
+{
+    if (picture.height() == 0) {
+        m_pixmap = QPixmap();
+        update();
+        return;
+    }
+    // Pixels of the bottom-left pixel's colour show the window behind; pixel reads of the
+    // picture itself are not affected.
+    QImage image = picture.image().convertToFormat(QImage::Format_ARGB32);
+    const QRgb seeThrough = image.pixel(0, image.height() - 1);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (line[x] == seeThrough) {
+                line[x] = 0;
+            }
+        }
+    }
+    m_pixmap = QPixmap::fromImage(image);
+    update();
+}
+
+void PictureView::paintEvent(QPaintEvent *)
+{
+    if (m_pixmap.isNull()) {
+        return;
+    }
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, m_pixmap);
+}
+
+void PictureView::mousePressEvent(QMouseEvent *event)
+{
+    Q_EMIT pressed(event->button(), event->modifiers(), event->position().toPoint());
+}

@@ -1,0 +1,22 @@
+#include "scalepicture.h"
+
+#include <QRgb>
+
+ScalePicture::ScalePicture(const QImage &image)
+{
+    if (image.isNull()) {
+        return;
+    }
+    // Alpha is dropped, not blended: a 32-bit bitmap's pixels read as their stored colour.
+    QImage opaque = image.convertToFormat(QImage::Format_ARGB32);
+    m_image = opaque.convertToFormat(QImage::Format_RGB32);
+}
+
+ColorValue ScalePicture::pixel(std::int64_t x, std::int64_t y) const
+{
+    if (x < 0 || y < 0 || x >= m_image.width() || y >= m_image.height()) {
+        return NoPixel;
+    }
+    const QRgb rgb = reinterpret_cast<const QRgb *>(m_image.constScanLine(int(y)))[x];
+    return colorValue(qRed(rgb), qGreen(rgb), qBlue(rgb));
+}

@@ -1,0 +1,31 @@
+#ifndef PICTURE_SCALEPICTURE_H
+#define PICTURE_SCALEPICTURE_H
+
+#include "pixelsource.h"
+
+#include <QImage>
+
+/// A picture of colour scales at 24 bits per pixel: every read yields the exact red, green and
+/// blue of a pixel, and NoPixel outside the picture. An empty picture has height 0.
+class ScalePicture : public PixelSource
+{
+public:
+    ScalePicture() = default;
+    /// Takes the image's pixels as they are, dropping any alpha (never blending it).
+    explicit ScalePicture(const QImage &image);
+
+    int width() const { return m_image.width(); }
+    int height() const override { return m_image.height(); }
+    ColorValue pixel(std::int64_t x, std::int64_t y) const override;
+
+    /// The image as drawn on screen (Format_RGB32).
+    const QImage &image() const { return m_image; }
+
+    /// The colour drawn see-through: that of the bottom-left pixel, NoPixel for an empty picture.
+    ColorValue seeThroughColor() const { return pixel(0, height() - 1); }
+
+private:
+    QImage m_image;
+};
+
+#endif
