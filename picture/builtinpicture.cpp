@@ -86,10 +86,10 @@ constexpr int EighteenBandRows = 16;
 
 // An 18-colour sampling run (rows 8, 24, ..., 280) reads these back, so they must stay exact.
 constexpr std::array<Color, 18> EighteenColors = {{
-    {254, 51, 1},    {254, 77, 0},    {254, 104, 0},  {254, 131, 0},  {254, 157, 0},
-    {254, 184, 0},   {254, 211, 0},   {254, 237, 0},  {254, 254, 0},  {254, 254, 0},
-    {237, 250, 8},   {210, 244, 22},  {184, 237, 35}, {157, 230, 48}, {130, 223, 61},
-    {104, 217, 75},  {77, 210, 88},   {51, 204, 102},
+    {254, 51, 1},   {254, 77, 0},   {254, 104, 0},  {254, 131, 0},  {254, 157, 0},
+    {254, 184, 0},  {254, 211, 0},  {254, 237, 0},  {254, 254, 0},  {254, 254, 0},
+    {237, 250, 8},  {210, 244, 22}, {184, 237, 35}, {157, 230, 48}, {130, 223, 61},
+    {104, 217, 75}, {77, 210, 88},  {51, 204, 102},
 }};
 
 void drawEighteenColorScale(QImage &image)
@@ -116,6 +116,7 @@ void drawEighteenColorScale(QImage &image)
         const Color from = EighteenColors[band];
         const Color to = EighteenColors[band + 1];
         const int seamRow = FirstInnerRow + (band + 1) * EighteenBandRows - 2;
+        // Past the blend, the band's last row already belongs to the next band.
         fillSpan(image, seamRow + 1, firstColumn + blendStart, lastColumn, to);
         for (int i = 0; i < blendLength; ++i) {
             const int offset = blendStart + i;
@@ -195,8 +196,8 @@ constexpr double WheelRadius = 143.5;
 
 // Rim colours every 30 degrees, counter-clockwise from the direction of increasing x.
 constexpr std::array<Color, 12> RimColors = {{
-    {254, 4, 5},   {254, 81, 0},   {254, 153, 0}, {255, 203, 1}, {255, 252, 0},   {0, 255, 0},
-    {0, 254, 48},  {1, 255, 216},  {0, 163, 254}, {1, 26, 253},  {141, 5, 255},   {255, 4, 255},
+    {254, 4, 5},  {254, 81, 0},  {254, 153, 0}, {255, 203, 1}, {255, 252, 0}, {0, 255, 0},
+    {0, 254, 48}, {1, 255, 216}, {0, 163, 254}, {1, 26, 253},  {141, 5, 255}, {255, 4, 255},
 }};
 
 struct ColorF
@@ -291,11 +292,13 @@ void drawGradientField(QImage &image)
         const ColorF right = {topRight.red + (bottomRight.red - topRight.red) * v,
                               topRight.green + (bottomRight.green - topRight.green) * v,
                               topRight.blue + (bottomRight.blue - topRight.blue) * v};
-        const double verticalLight = 1.0 - std::abs(2.0 * v - 1.0);
+        const double fromMiddleV = 2.0 * v - 1.0;
+        const double verticalLight = 1.0 - fromMiddleV * fromMiddleV;
         for (int column = FieldFirstColumn; column <= FieldLastColumn; ++column) {
             const double u = (column - FieldFirstColumn) / columns;
-            // Strongest at the corners, washing out to near-white in the middle.
-            const double light = 0.9 * verticalLight * (1.0 - std::abs(2.0 * u - 1.0));
+            // Strongest at the corners, washing out smoothly to near-white in the middle.
+            const double fromMiddleU = 2.0 * u - 1.0;
+            const double light = 0.9 * verticalLight * (1.0 - fromMiddleU * fromMiddleU);
             const auto channel = [&](double a, double b) {
                 const double value = a + (b - a) * u;
                 return roundChannel(value + (255.0 - value) * light);
