@@ -29,11 +29,15 @@ namespace {
 
 // The run lets the event loop serve the window after every this many colours.
 constexpr int EventStride = 100;
-// Colours read since the last event processing reach the lists in batches, at the latest
+// Colours read since the last event processing reach the text lists in batches, at the latest
 // after this long or this many colours: appending line by line would cost far more than
 // reading the picture, and larger batches would keep the window from reacting.
 constexpr qint64 FlushIntervalMs = 25;
 constexpr int FlushColors = 20'000;
+// The swatch list lays out all its items again after every insertion, so its batches grow with
+// the list (each at least as long as the list already is): a long run then costs it a few
+// layouts instead of one per batch.
+constexpr int MinimumSwatchBatch = 1'000;
 // A run taking longer than this shows the wait cursor.
 constexpr qint64 WaitCursorAfterMs = 200;
 
@@ -75,7 +79,7 @@ public:
     }
 
     int lineCount() const { return m_lines; }
-    int pendingCount() const { return int(m_values.size()); }
+    int pendingCount() const { return m_pendingLines; }
 
     void add(ColorValue value)
     {
@@ -87,19 +91,25 @@ public:
         m_hexText += hexText(value);
         m_values.push_back(value);
         ++m_lines;
+        ++m_pendingLines;
     }
 
-    void flush()
+    /// Hands what was read to the lists; the swatch list only takes batches as long as itself
+    /// unless everything is to be shown now.
+    void flush(bool everything)
     {
-        if (m_values.empty()) {
-            return;
+        if (m_pendingLines > 0) {
+            appendText(m_decimal, m_decimalText);
+            appendText(m_hex, m_hexText);
+            m_decimalText.clear();
+            m_hexText.clear();
+            m_pendingLines = 0;
         }
-        appendText(m_decimal, m_decimalText);
-        appendText(m_hex, m_hexText);
-        m_swatches->append(m_values);
-        m_decimalText.clear();
-        m_hexText.clear();
-        m_values.clear();
+        const auto swatchBatch = std::max<size_t>(MinimumSwatchBatch, m_swatches->rowCount());
+        if (!m_values.empty() && (everything || m_values.size() >= swatchBatch)) {
+            m_swatches->append(m_values);
+            m_values.clear();
+        }
     }
 
 private:
@@ -110,6 +120,7 @@ private:
     QString m_hexText;
     std::vector<ColorValue> m_values;
     int m_lines = 0;
+    int m_pendingLines = 0;
 };
 
 // Keeps a run's own appends out of the text lists' undo history; the user's edits after the
@@ -309,7 +320,7 @@ void TfrmMain::sample(const QPoint &start, int count)
         if (sampler.taken() % EventStride == 0) {
             const qint64 now = runTime.elapsed();
             if (now - lastFlush >= FlushIntervalMs || pending.pendingCount() >= FlushColors) {
-                pending.flush();
+                pending.flush(false);
                 lastFlush = runTime.elapsed();
             }
             if (now >= WaitCursorAfterMs) {
@@ -321,12 +332,12 @@ void TfrmMain::sample(const QPoint &start, int count)
             }
         }
         if (pending.lineCount() >= ListCapacity) {
-            pending.flush();
+            pending.flush(true);
             throw Failure(CapacityError);
         }
         pending.add(sampler.next());
     }
-    pending.flush();
+    pending.flush(true);
 }
 
 void TfrmMain::createActions()
