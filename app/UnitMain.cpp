@@ -271,7 +271,7 @@ void TfrmMain::placeOnDesktop()
 void TfrmMain::closeEvent(QCloseEvent *event)
 {
     // A run in progress sees this at its next event processing and ends there.
-    m_closing = true;
+    m_stopRun = m_running;
     QWidget::closeEvent(event);
 }
 
@@ -294,13 +294,14 @@ void TfrmMain::ImageMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, const QPoi
         return;
     }
     m_running = true;
+    m_stopRun = false;
     const auto endRun = qScopeGuard([this] { m_running = false; });
     UndoPause undoPause{ m_ui->RichEditColors, m_ui->RichEditColorsHex };
 
     clearLists();
     const int count = textToInt(countText);
     sample(point, count);
-    if (m_closing) {
+    if (m_stopRun) {
         return;
     }
     selectWholeText(m_ui->RichEditColors);
@@ -327,7 +328,7 @@ void TfrmMain::sample(const QPoint &start, int count)
                 waitCursor.show();
             }
             QCoreApplication::processEvents();
-            if (m_closing) {
+            if (m_stopRun) {
                 return;
             }
         }

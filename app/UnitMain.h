@@ -68,7 +68,7 @@ private:
     QPointer<QPlainTextEdit> m_target;
     bool m_shown = false;
     bool m_running = false;
-    bool m_closing = false;
+    bool m_stopRun = false;
 
     QAction *m_editCopy = nullptr;
     QAction *m_editCut = nullptr;
