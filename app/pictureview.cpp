@@ -20,7 +20,9 @@ void PictureView::setPicture(const ScalePicture &picture)
     // Pixels of the bottom-left pixel's colour show the window behind; pixel reads of the
     // picture itself are not affected.
     QImage image = picture.image().convertToFormat(QImage::Format_ARGB32);
-    const QRgb seeThrough = image.pixel(0, image.height() - 1);
+    const ColorValue seeThroughValue = picture.seeThroughColor();
+    const QRgb seeThrough = qRgb(redOf(seeThroughValue), greenOf(seeThroughValue),
+                                 blueOf(seeThroughValue));
     for (int y = 0; y < image.height(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {

@@ -473,6 +473,9 @@ void tst_UnitMain::replacementIsLoadedOnceAtFirstShow()
     replaced.show();
     QVERIFY(QTest::qWaitForWindowExposed(&replaced));
     QCOMPARE(replaced.picture().height(), 200);
+    // Its bottom-left colour is the see-through one now.
+    const QImage shown = child<QWidget>(replaced, "Image")->grab().toImage();
+    QCOMPARE(shown.pixelColor(1, 1), replaced.palette().color(QPalette::Button));
 
     // 200 rows and 18 colours make a step of 11.
     press(replaced, QStringLiteral("18"), QPoint(0, 0));
