@@ -378,36 +378,23 @@ void TfrmMain::createActions()
     m_editSelectAll = makeAction("EditSelectAll", QStringLiteral("Alles &markieren"),
                                  QStringLiteral("Alles markieren"), QKeySequence::SelectAll, -1);
 
-    connect(m_editUndo, &QAction::triggered, this, [this] { guarded([this] {
-        if (QPlainTextEdit *box = targetTextBox()) {
-            box->undo();
-        }
-    }); });
-    connect(m_editSelectAll, &QAction::triggered, this, [this] { guarded([this] {
-        if (QPlainTextEdit *box = targetTextBox()) {
-            box->selectAll();
-        }
-    }); });
-    connect(m_editDelete, &QAction::triggered, this, [this] { guarded([this] {
-        if (QPlainTextEdit *box = targetTextBox()) {
-            box->textCursor().removeSelectedText();
-        }
-    }); });
-    connect(m_editCut, &QAction::triggered, this, [this] { guarded([this] {
-        if (QPlainTextEdit *box = targetTextBox()) {
-            box->cut();
-        }
-    }); });
-    connect(m_editCopy, &QAction::triggered, this, [this] { guarded([this] {
-        if (QPlainTextEdit *box = targetTextBox()) {
-            box->copy();
-        }
-    }); });
-    connect(m_editPaste, &QAction::triggered, this, [this] { guarded([this] {
-        if (QPlainTextEdit *box = targetTextBox()) {
-            box->paste();
-        }
-    }); });
+    // Every command acts on the text list that has the focus.
+    const auto actOnTarget = [this](QAction *action,
+                                    const std::function<void(QPlainTextEdit *)> &command) {
+        connect(action, &QAction::triggered, this, [this, command] {
+            guarded([&] {
+                if (QPlainTextEdit *box = targetTextBox()) {
+                    command(box);
+                }
+            });
+        });
+    };
+    actOnTarget(m_editUndo, &QPlainTextEdit::undo);
+    actOnTarget(m_editSelectAll, &QPlainTextEdit::selectAll);
+    actOnTarget(m_editDelete, [](QPlainTextEdit *box) { box->textCursor().removeSelectedText(); });
+    actOnTarget(m_editCut, &QPlainTextEdit::cut);
+    actOnTarget(m_editCopy, &QPlainTextEdit::copy);
+    actOnTarget(m_editPaste, &QPlainTextEdit::paste);
 
     m_popupMenu = new QMenu(this);
     m_popupMenu->setObjectName(QStringLiteral("PopupMenuRichEdit"));
