@@ -33,7 +33,9 @@ constexpr int EventStride = 100;
 // after this long or this many colours: appending line by line would cost far more than
 // reading the picture, and larger batches would keep the window from reacting.
 constexpr qint64 FlushIntervalMs = 25;
-constexpr int FlushColors = 20'000;
+// Appending costs a few microseconds a line in each text list: 4,000 lines keep one flush
+// well under the 50 ms in which a window should react.
+constexpr int FlushColors = 4'000;
 // The swatch list lays out all its items again after every insertion, so its batches grow with
 // the list (each at least as long as the list already is): a long run then costs it a few
 // layouts instead of one per batch.
@@ -202,7 +204,18 @@ TfrmMain::TfrmMain(QWidget *parent)
             });
 }
 
-TfrmMain::~TfrmMain() = default;
+TfrmMain::~TfrmMain()
+{
+    // QWidget's destructor hides the window, which moves the focus; by then this class's part
+    // is gone, so nothing may call into it any more.
+    disconnect(qApp, nullptr, this, nullptr);
+    if (QClipboard *clipboard = QGuiApplication::clipboard()) {
+        disconnect(clipboard, nullptr, this, nullptr);
+    }
+    for (QPlainTextEdit *box : { m_ui->RichEditColorsHex, m_ui->RichEditColors }) {
+        box->disconnect(this);
+    }
+}
 
 void TfrmMain::setPictureDirectory(const QString &directory)
 {

@@ -4,10 +4,21 @@
 
 #include <QKeyEvent>
 
+namespace {
+
+constexpr int LayoutBatchSize = 20'000;
+
+} // namespace
+
 SwatchListView::SwatchListView(QWidget *parent) : QListView(parent)
 {
     setItemDelegate(new SwatchDelegate(this));
     setUniformItemSizes(true);
+    // A list view lays out every item again after each insertion. In batches, a list of a
+    // million colours is laid out over several turns of the event loop instead of in one
+    // long pause of the window.
+    setLayoutMode(QListView::Batched);
+    setBatchSize(LayoutBatchSize);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -68,8 +68,19 @@ QString decimalText(ColorValue value)
 
 QString hexText(ColorValue value)
 {
-    return QLatin1Char('#')
-            + QString::number(static_cast<std::uint32_t>(value), 16).rightJustified(6, u'0').toUpper();
+    // Written digit by digit: long runs format a text per colour, and this is several times
+    // faster than number(), rightJustified() and toUpper() in a row.
+    static constexpr char16_t Digits[] = u"0123456789ABCDEF";
+    auto bits = static_cast<std::uint32_t>(value);
+    const int digitCount = bits > 0xFFFFFFF ? 8 : bits > 0xFFFFFF ? 7 : 6;
+    QString text(digitCount + 1, Qt::Uninitialized);
+    QChar *out = text.data();
+    out[0] = u'#';
+    for (int i = digitCount; i >= 1; --i) {
+        out[i] = Digits[bits & 0xF];
+        bits >>= 4;
+    }
+    return text;
 }
 
 std::optional<std::int32_t> toInt32(QStringView text)

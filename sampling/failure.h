@@ -9,9 +9,16 @@
 class Failure : public std::runtime_error
 {
 public:
-    explicit Failure(const QString &message) : std::runtime_error(message.toStdString()) { }
+    explicit Failure(const QString &message)
+        : std::runtime_error(message.toStdString()), m_message(message)
+    {
+    }
 
-    QString message() const { return QString::fromUtf8(what()); }
+    // Kept as given: what() would cut the text at an embedded NUL and replace lone surrogates.
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
 };
 
 #endif

@@ -13,6 +13,7 @@ private Q_SLOTS:
     void toInt32_data();
     void toInt32();
     void conversionErrorNamesTheText();
+    void conversionErrorKeepsTheWholeText();
 };
 
 void tst_ColorText::textForms_data()
@@ -107,6 +108,20 @@ void tst_ColorText::conversionErrorNamesTheText()
         QFAIL("a text that is no number must not convert");
     } catch (const Failure &failure) {
         QCOMPARE(failure.message(), QStringLiteral("'abc' ist kein gültiger Integerwert"));
+    }
+}
+
+void tst_ColorText::conversionErrorKeepsTheWholeText()
+{
+    // Found by fuzzing: the message lost everything after a NUL character and turned a lone
+    // surrogate into a replacement character.
+    const QString text = QStringLiteral("1") + QChar(u'\0') + QStringLiteral("8") + QChar(0xD800);
+    try {
+        textToInt(text);
+        QFAIL("a text with a NUL character must not convert");
+    } catch (const Failure &failure) {
+        QCOMPARE(failure.message(),
+                 QStringLiteral("'%1' ist kein gültiger Integerwert").arg(text));
     }
 }
 
