@@ -6,7 +6,15 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
 #include <optional>
+
+/// The most pixels a loaded picture may have. A file can claim far more; such a file is rejected
+/// before anything is allocated for it.
+inline constexpr std::int64_t MaximumPixels = std::int64_t(1) << 26;
+
+/// The image readers' allocation limit in megabytes while a picture is loaded.
+inline constexpr int AllocationLimitMegabytes = 512;
 
 /// The file beside the program that replaces the built-in picture.
 QString replacementFileName();

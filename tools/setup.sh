@@ -2,13 +2,15 @@
 # Sets up a fresh Debian machine for Velmora, builds it and then starts it or runs its tests.
 #   tools/setup.sh run    install what is missing, build (Release), start the program
 #   tools/setup.sh test   install what is missing, build (Release), run every test
+#   tools/setup.sh bench  install what is missing, build (Release) with the benchmarks, run them
+#   tools/setup.sh package  install what is missing, build (Release), make the Debian package
 set -euo pipefail
 
 mode=${1:-}
 case "$mode" in
-    run | test) ;;
+    run | test | bench | package) ;;
     *)
-        echo "usage: $0 run|test" >&2
+        echo "usage: $0 run|test|bench|package" >&2
         exit 2
         ;;
 esac
@@ -23,7 +25,13 @@ packages=(
     fonts-liberation fonts-dejavu-core
 )
 if [ "$mode" = test ]; then
-    packages+=(xvfb xauth)
+    # libasan8 and libubsan1: the sanitizer build of the tests (tools/sanitize.sh).
+    packages+=(xvfb xauth libasan8 libubsan1)
+fi
+# dpkg-dev and file: the package's library dependencies (dpkg-shlibdeps); desktop-file-utils:
+# the menu entry's check. The test mode builds and checks the package too.
+if [ "$mode" = test ] || [ "$mode" = package ]; then
+    packages+=(dpkg-dev file desktop-file-utils)
 fi
 
 missing=()
@@ -48,11 +56,26 @@ if [ ${#missing[@]} -gt 0 ]; then
     fi
 fi
 
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release
+# The benchmark harness is built only for the bench mode; naming the option every time keeps a
+# build directory once used for benchmarks from building them for run and test.
+benchmarks=OFF
+if [ "$mode" = bench ]; then
+    benchmarks=ON
+fi
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVELMORA_BUILD_BENCHMARKS=$benchmarks
 cmake --build "$build" --parallel "$(nproc)"
 
 if [ "$mode" = run ]; then
     exec "$build/app/velmora"
+fi
+
+if [ "$mode" = bench ]; then
+    exec "$build/bench/velmora-bench"
+fi
+
+if [ "$mode" = package ]; then
+    cpack -G DEB --config "$build/CPackConfig.cmake" -B "$build"
+    exit
 fi
 
 ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)"

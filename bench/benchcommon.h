@@ -1,0 +1,26 @@
+#ifndef BENCH_BENCHCOMMON_H
+#define BENCH_BENCHCOMMON_H
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+
+#include <cstdint>
+
+/// Nanoseconds on the system's monotonic clock: comparable between the harness and the
+/// processes it starts, so a child can report when it reached a point of its life.
+std::int64_t monotonicNanos();
+
+/// CPU time the whole process has used so far (all threads), in nanoseconds: unlike wall time it
+/// hardly grows when other programs share the machine.
+std::int64_t processCpuNanos();
+
+/// The process's peak resident memory so far (VmHWM), in KiB; 0 when it cannot be read.
+qint64 peakResidentKib();
+
+/// A child reports its figures as "name value" lines on its standard output.
+void reportValue(const char *name, double value);
+void reportText(const char *name, const QString &text);
+QMap<QString, QString> parseReport(const QByteArray &output);
+
+#endif

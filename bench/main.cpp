@@ -1,0 +1,437 @@
+// velmora-bench: measures the sampling core, the window's sampling run against a naive
+// line-by-line version, the start-up and (when built) the command-line sampler, and prints one
+// Markdown table. Every window run happens in a fresh process of this same program, so that
+// each reports its own peak memory and start-up starts from nothing.
+
+#include "benchcommon.h"
+#include "corebench.h"
+#include "windowbench.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+namespace {
+
+struct Size
+{
+    int colours;
+    int runs;
+    int baselineRuns; // 0: the naive version would take minutes at this size
+};
+
+const Size Sizes[] = {
+    { 1'000, 5, 3 },
+    { 10'000, 5, 3 },
+    { 100'000, 3, 1 },
+    { 1'000'000, 2, 0 },
+};
+
+constexpr double TenThousandTargetMs = 100;
+constexpr double MillionTargetMs = 8000;
+constexpr double MillionMemoryTargetMib = 1024;
+constexpr double GapTargetMs = 50;
+constexpr double StartupTargetMs = 300;
+constexpr int StartupRuns = 7;
+
+void progress(const QString &text)
+{
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
+void print(const QString &line = QString()) { std::printf("%s\n", line.toUtf8().constData()); }
+
+QString row(const QStringList &cells)
+{
+    return QStringLiteral("| ") + cells.join(QStringLiteral(" | ")) + QStringLiteral(" |");
+}
+
+QString rule(int columns)
+{
+    QStringList cells;
+    for (int i = 0; i < columns; ++i) {
+        cells << QStringLiteral("---");
+    }
+    return row(cells);
+}
+
+QString grouped(qint64 number)
+{
+    QString text = QString::number(number);
+    for (int i = text.size() - 3; i > 0; i -= 3) {
+        text.insert(i, QLatin1Char(','));
+    }
+    return text;
+}
+
+QString seconds(double millis)
+{
+    return millis < 1000 ? QStringLiteral("%1 ms").arg(millis, 0, 'f', millis < 100 ? 1 : 0)
+                         : QStringLiteral("%1 s").arg(millis / 1000, 0, 'f', 2);
+}
+
+QString mebibytes(double kib) { return QStringLiteral("%1 MiB").arg(kib / 1024, 0, 'f', 0); }
+
+QString verdict(bool met) { return met ? QStringLiteral("yes") : QStringLiteral("**no**"); }
+
+double median(std::vector<double> values)
+{
+    if (values.empty()) {
+        return 0;
+    }
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+struct ChildResult
+{
+    QMap<QString, QString> values;
+    std::int64_t started = 0;
+    bool ok = false;
+
+    double value(const char *name) const { return values.value(QLatin1String(name)).toDouble(); }
+};
+
+ChildResult runChild(const QStringList &arguments)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+
+    ChildResult result;
+    result.started = monotonicNanos();
+    child.start(QCoreApplication::applicationFilePath(),
+        QStringList { QStringLiteral("--child") } + arguments);
+    if (!child.waitForFinished(-1)) {
+        return result;
+    }
+    result.values = parseReport(child.readAllStandardOutput());
+    result.ok = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+    return result;
+}
+
+struct RunFigures
+{
+    double wallMs = 0;
+    double cpuMs = 0;
+    double gapMs = 0;
+    double gapAtMs = 0;
+    double peakKib = 0;
+    int longGaps = 0;
+    bool complete = true;
+    QString error;
+};
+
+std::optional<RunFigures> measureSize(const QString &kind, int colours, int runs)
+{
+    std::vector<double> walls;
+    std::vector<double> cpus;
+    RunFigures figures;
+    for (int run = 0; run < runs; ++run) {
+        progress(QStringLiteral("  %1, %2 colours, run %3 of %4")
+                     .arg(kind, grouped(colours))
+                     .arg(run + 1)
+                     .arg(runs));
+        const ChildResult child = runChild({ kind, QString::number(colours) });
+        if (!child.ok) {
+            return std::nullopt;
+        }
+        walls.push_back(child.value("wall_ms"));
+        cpus.push_back(child.value("cpu_ms"));
+        // The worst run counts for the gap and the memory: that is what a user may meet.
+        if (child.value("gap_ms") > figures.gapMs) {
+            figures.gapMs = child.value("gap_ms");
+            figures.gapAtMs = child.value("gap_at_ms");
+        }
+        figures.peakKib = std::max(figures.peakKib, child.value("peak_kib"));
+        figures.longGaps = std::max(figures.longGaps, int(child.value("gaps_over_50ms")));
+        for (const char *lines : { "decimal_lines", "hex_lines", "swatch_rows" }) {
+            figures.complete = figures.complete && int(child.value(lines)) == colours;
+        }
+        figures.error = child.values.value(QStringLiteral("error"), figures.error);
+    }
+    figures.wallMs = median(walls);
+    figures.cpuMs = median(cpus);
+    return figures;
+}
+
+struct StartupFigures
+{
+    double shownMs = 0;
+    double mainMs = 0;
+    double applicationMs = 0;
+    double windowMs = 0;
+};
+
+std::optional<StartupFigures> measureStartup()
+{
+    std::vector<double> shown, main, application, window;
+    for (int run = 0; run < StartupRuns; ++run) {
+        progress(QStringLiteral("  start-up, run %1 of %2").arg(run + 1).arg(StartupRuns));
+        const ChildResult child = runChild({ QStringLiteral("startup") });
+        if (!child.ok || !child.values.contains(QStringLiteral("shown_ns"))) {
+            return std::nullopt;
+        }
+        const auto since
+            = [&](const char *name) { return (child.value(name) - double(child.started)) / 1e6; };
+        shown.push_back(since("shown_ns"));
+        main.push_back(since("main_ns"));
+        application.push_back(since("application_ns"));
+        window.push_back(since("window_ns"));
+    }
+    return StartupFigures { median(shown), median(main), median(application), median(window) };
+}
+
+// The command-line sampler writing a million colours into a file, when it has been built.
+std::optional<double> measureCommandLine(const QString &program, QString *problem)
+{
+    QTemporaryDir directory;
+    std::vector<double> walls;
+    for (int run = 0; run < 3; ++run) {
+        progress(QStringLiteral("  velmora-sample, run %1 of 3").arg(run + 1));
+        QProcess sampler;
+        sampler.setStandardOutputFile(directory.filePath(QStringLiteral("colours.txt")));
+        const std::int64_t started = monotonicNanos();
+        sampler.start(
+            program, { QStringLiteral("33"), QStringLiteral("8"), QStringLiteral("1000000") });
+        if (!sampler.waitForFinished(-1) || sampler.exitStatus() != QProcess::NormalExit
+            || sampler.exitCode() != 0) {
+            *problem = QStringLiteral("failed (exit code %1)").arg(sampler.exitCode());
+            return std::nullopt;
+        }
+        walls.push_back(double(monotonicNanos() - started) / 1e6);
+    }
+    const qint64 bytes = QFileInfo(directory.filePath(QStringLiteral("colours.txt"))).size();
+    *problem = QStringLiteral("%1 bytes written").arg(grouped(bytes));
+    return median(walls);
+}
+
+QString processorName()
+{
+    QFile cpuinfo(QStringLiteral("/proc/cpuinfo"));
+    if (cpuinfo.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : cpuinfo.readAll().split('\n')) {
+            if (line.startsWith("model name")) {
+                return QString::fromUtf8(line.mid(line.indexOf(':') + 1)).simplified();
+            }
+        }
+    }
+    return QStringLiteral("unknown processor");
+}
+
+// The one-minute load average: other programs running beside the benchmarks stretch their
+// wall times, and the table says how busy the machine was.
+QString loadAverage()
+{
+    QFile load(QStringLiteral("/proc/loadavg"));
+    if (!load.open(QIODevice::ReadOnly)) {
+        return QStringLiteral("?");
+    }
+    return QString::fromLatin1(load.readAll().split(' ').value(0));
+}
+
+int runHarness(bool withBaseline)
+{
+    const QString loadBefore = loadAverage();
+    progress(QStringLiteral("Core"));
+    const QList<CoreFigure> core = runCoreBenchmarks();
+
+    progress(QStringLiteral("Window runs"));
+    struct SizeFigures
+    {
+        Size size;
+        std::optional<RunFigures> run;
+        std::optional<RunFigures> baseline;
+    };
+    std::vector<SizeFigures> sizes;
+    for (const Size &size : Sizes) {
+        SizeFigures figures { size, measureSize(QStringLiteral("window"), size.colours, size.runs),
+            std::nullopt };
+        if (withBaseline && size.baselineRuns > 0) {
+            figures.baseline
+                = measureSize(QStringLiteral("baseline"), size.colours, size.baselineRuns);
+        }
+        sizes.push_back(figures);
+    }
+
+    progress(QStringLiteral("Start-up"));
+    const std::optional<StartupFigures> startup = measureStartup();
+
+    const QString samplerProgram = QStringLiteral(VELMORA_SAMPLE_PATH);
+    std::optional<double> commandLine;
+    QString commandLineNote;
+    if (QFileInfo(samplerProgram).isExecutable()) {
+        progress(QStringLiteral("Command-line sampler"));
+        commandLine = measureCommandLine(samplerProgram, &commandLineNote);
+    }
+
+    print(QStringLiteral("Velmora benchmarks, %1, %2 (%3 cores), load average %4 at the start, "
+                         "%5 at the end")
+              .arg(QDate::currentDate().toString(Qt::ISODate), processorName())
+              .arg(QThread::idealThreadCount())
+              .arg(loadBefore, loadAverage()));
+    print();
+    print(row({ QStringLiteral("Core (best of 5 rounds)"), QStringLiteral("Result") }));
+    print(rule(2));
+    for (const CoreFigure &figure : core) {
+        print(row({ figure.measurement, figure.result }));
+    }
+    print();
+
+    print(row({ QStringLiteral("Window run, colours"), QStringLiteral("Runs"),
+        QStringLiteral("Press → lists painted (median)"), QStringLiteral("CPU time (median)"),
+        QStringLiteral("Peak RSS"), QStringLiteral("Longest gap between event processing"),
+        QStringLiteral("Gaps over 50 ms"), QStringLiteral("Naive line-by-line (median)"),
+        QStringLiteral("Naive CPU time"), QStringLiteral("Naive longest gap"),
+        QStringLiteral("Gain (time / CPU)") }));
+    print(rule(11));
+    const QString failed = QStringLiteral("failed");
+    for (const SizeFigures &figures : sizes) {
+        QStringList cells { grouped(figures.size.colours), QString::number(figures.size.runs) };
+        if (figures.run) {
+            QString wall = seconds(figures.run->wallMs);
+            if (!figures.run->complete) {
+                wall += QStringLiteral(" (lists incomplete)");
+            }
+            if (!figures.run->error.isEmpty()) {
+                wall += QStringLiteral(" (error: %1)").arg(figures.run->error);
+            }
+            cells << wall << seconds(figures.run->cpuMs) << mebibytes(figures.run->peakKib)
+                  << QStringLiteral("%1 (at %2)")
+                         .arg(seconds(figures.run->gapMs), seconds(figures.run->gapAtMs))
+                  << QString::number(figures.run->longGaps);
+        } else {
+            cells << failed << failed << failed << failed << failed;
+        }
+        if (figures.baseline && figures.run) {
+            cells << seconds(figures.baseline->wallMs) << seconds(figures.baseline->cpuMs)
+                  << seconds(figures.baseline->gapMs)
+                  << QStringLiteral("%1× / %2×")
+                         .arg(figures.baseline->wallMs / figures.run->wallMs, 0, 'f', 1)
+                         .arg(figures.baseline->cpuMs / figures.run->cpuMs, 0, 'f', 1);
+        } else if (figures.size.baselineRuns == 0 || !withBaseline) {
+            const QString none = QStringLiteral("–");
+            cells << QStringLiteral("not run") << none << none << none;
+        } else {
+            cells << failed << failed << failed << failed;
+        }
+        print(row(cells));
+    }
+    print();
+
+    print(row({ QStringLiteral("Other"), QStringLiteral("Result") }));
+    print(rule(2));
+    if (startup) {
+        print(row({ QStringLiteral("Start-up: process start → window painted (median of %1)")
+                        .arg(StartupRuns),
+            seconds(startup->shownMs) }));
+        print(row({ QStringLiteral("… of which: until main() / QApplication set up / window "
+                                   "built"),
+            QStringLiteral("%1 / %2 / %3")
+                .arg(seconds(startup->mainMs), seconds(startup->applicationMs),
+                    seconds(startup->windowMs)) }));
+    } else {
+        print(row({ QStringLiteral("Start-up"), failed }));
+    }
+    if (commandLine) {
+        print(row({ QStringLiteral("`velmora-sample 33 8 1000000 > file` (median of 3)"),
+            QStringLiteral("%1 (%2)").arg(seconds(*commandLine), commandLineNote) }));
+    } else if (!commandLineNote.isEmpty()) {
+        print(row({ QStringLiteral("`velmora-sample 33 8 1000000 > file`"), commandLineNote }));
+    } else {
+        print(row({ QStringLiteral("`velmora-sample 33 8 1000000 > file`"),
+            QStringLiteral("skipped: velmora-sample is not built") }));
+    }
+    print();
+
+    const auto sizeFigures = [&](int colours) -> const std::optional<RunFigures> & {
+        return std::find_if(sizes.begin(), sizes.end(), [&](const SizeFigures &f) {
+            return f.size.colours == colours;
+        })->run;
+    };
+    const auto &tenThousand = sizeFigures(10'000);
+    const auto &million = sizeFigures(1'000'000);
+    double worstGap = 0;
+    bool allComplete = true;
+    for (const SizeFigures &figures : sizes) {
+        worstGap = std::max(worstGap, figures.run ? figures.run->gapMs : 1e9);
+        allComplete
+            = allComplete && figures.run && figures.run->complete && figures.run->error.isEmpty();
+    }
+
+    print(row({ QStringLiteral("Target"), QStringLiteral("Measured"), QStringLiteral("Met") }));
+    print(rule(3));
+    const auto targetRow = [&](const QString &target, std::optional<double> measured, double limit,
+                               const QString &text) {
+        print(row({ target, measured ? text : failed, verdict(measured && *measured < limit) }));
+    };
+    const auto wallOf = [](const std::optional<RunFigures> &run) {
+        return run ? std::optional<double>(run->wallMs) : std::nullopt;
+    };
+    targetRow(QStringLiteral("10,000 colours under 0.1 s"), wallOf(tenThousand),
+        TenThousandTargetMs, tenThousand ? seconds(tenThousand->wallMs) : QString());
+    targetRow(QStringLiteral("1,000,000 colours under 8 s"), wallOf(million), MillionTargetMs,
+        million ? seconds(million->wallMs) : QString());
+    targetRow(QStringLiteral("Peak memory at 1,000,000 colours under 1 GB"),
+        million ? std::optional<double>(million->peakKib / 1024) : std::nullopt,
+        MillionMemoryTargetMib, million ? mebibytes(million->peakKib) : QString());
+    targetRow(QStringLiteral("No gap between event processing over 50 ms (all sizes)"), worstGap,
+        GapTargetMs, seconds(worstGap));
+    targetRow(QStringLiteral("Start-up under 0.3 s"),
+        startup ? std::optional<double>(startup->shownMs) : std::nullopt, StartupTargetMs,
+        startup ? seconds(startup->shownMs) : QString());
+    print(row({ QStringLiteral("Every run delivered all colours to all three lists"),
+        allComplete ? QStringLiteral("all complete") : QStringLiteral("incomplete"),
+        verdict(allComplete) }));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // Taken before anything else, for the start-up figures.
+    const std::int64_t mainEntered = monotonicNanos();
+
+    if (argc >= 3 && std::strcmp(argv[1], "--child") == 0) {
+        const QByteArray kind(argv[2]);
+        const int count = argc >= 4 ? QByteArray(argv[3]).toInt() : 0;
+        if (kind == "window") {
+            return runWindowChild(argc, argv, count);
+        }
+        if (kind == "baseline") {
+            return runBaselineChild(argc, argv, count);
+        }
+        if (kind == "startup") {
+            return runStartupChild(argc, argv, mainEntered);
+        }
+        std::fprintf(stderr, "unknown child: %s\n", argv[2]);
+        return 2;
+    }
+
+    QCoreApplication application(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    if (arguments.contains(QStringLiteral("--help"))) {
+        std::printf("usage: %s [--no-baseline]\n"
+                    "Runs every benchmark and prints the results as Markdown tables.\n"
+                    "  --no-baseline  skip the naive line-by-line comparison runs\n",
+            argv[0]);
+        return 0;
+    }
+    return runHarness(!arguments.contains(QStringLiteral("--no-baseline")));
+}

@@ -1,0 +1,137 @@
+#include "builtinpicture.h"
+#include "commandline.h"
+#include "outputstream.h"
+#include "picturefile.h"
+#include "sampleformat.h"
+#include "scalepicture.h"
+#include "scalesampler.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+enum ExitStatus {
+    Done = 0,
+    OutputFailed = 1,
+    WrongInput = 2,
+};
+
+// The window's rule for its error box: a full stop is added when the last character sorts
+// after ".", so that messages ending in a quotation or a number are left alone.
+void printError(const QString &message)
+{
+    QString line = QStringLiteral("velmora-sample: ") + message;
+    if (!message.isEmpty() && message.back() > QLatin1Char('.')) {
+        line += QLatin1Char('.');
+    }
+    std::fputs(qPrintable(line + QLatin1Char('\n')), stderr);
+}
+
+int printText(const QString &text)
+{
+    OutputStream out(stdout);
+    out.write(text.toUtf8());
+    out.flush();
+    return out.failed() && out.error() != EPIPE ? OutputFailed : Done;
+}
+
+QString runTitle(const std::optional<QString> &picturePath, const Run &run)
+{
+    const QString picture
+        = picturePath ? QFileInfo(*picturePath).fileName() : QStringLiteral("built-in picture");
+    return QStringLiteral("%1 at %2,%3, %4 colours")
+        .arg(picture)
+        .arg(run.x)
+        .arg(run.y)
+        .arg(run.count);
+}
+
+// Streams the run: one colour is read, formatted and buffered at a time, so memory stays the
+// same whatever the count, and a reader that goes away ends the run at the next full buffer.
+int printRun(const ScalePicture &picture, const Run &run, SampleFormat format, const QString &title)
+{
+    OutputStream out(stdout);
+    const SampleFormatter formatter(format);
+    out.write(formatter.opening(title));
+    ScaleSampler sampler(picture, run.x, run.y, run.count);
+    while (!sampler.atEnd() && !out.failed()) {
+        const std::int64_t index = sampler.taken();
+        const std::int64_t y = run.y + index * sampler.step();
+        const ColorValue value = sampler.next();
+        out.write(formatter.entry(Sample { index, run.x, y, value }));
+    }
+    out.write(formatter.closing(sampler.taken()));
+    out.flush();
+    // A closed pipe means the reader has all it wanted ("| head -3"): no error of ours.
+    if (out.failed() && out.error() != EPIPE) {
+        printError(QStringLiteral("Cannot write the output: %1")
+                       .arg(QString::fromLocal8Bit(std::strerror(out.error()))));
+        return OutputFailed;
+    }
+    return Done;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // QCoreApplication only: no display and no platform plugin are needed to read pictures.
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("velmora-sample"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
+    // A closed pipe then shows as a failed write, which ends the run quietly.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    CommandLine commandLine;
+    Invocation invocation;
+    try {
+        invocation = commandLine.parse(QCoreApplication::arguments());
+    } catch (const UsageError &error) {
+        printError(error.message());
+        std::fputs(qPrintable(CommandLine::usageLine() + QLatin1Char('\n')), stderr);
+        return WrongInput;
+    } catch (const Failure &failure) {
+        printError(failure.message());
+        return WrongInput;
+    }
+
+    switch (invocation.action) {
+    case Invocation::Action::ShowHelp:
+        return printText(commandLine.helpText());
+    case Invocation::Action::ShowVersion:
+        return printText(
+            QStringLiteral("velmora-sample %1\n").arg(QCoreApplication::applicationVersion()));
+    case Invocation::Action::Sample:
+        break;
+    }
+
+    ScalePicture picture;
+    try {
+        picture = invocation.picturePath ? readPictureFile(*invocation.picturePath)
+                                         : ScalePicture(drawBuiltInPicture());
+    } catch (const Failure &failure) {
+        printError(failure.message());
+        return WrongInput;
+    }
+
+    if (invocation.exportPath) {
+        try {
+            writeBitmapFile(picture, *invocation.exportPath);
+        } catch (const Failure &failure) {
+            printError(failure.message());
+            return OutputFailed;
+        }
+    }
+
+    if (!invocation.run) {
+        return Done;
+    }
+    return printRun(picture, *invocation.run, invocation.format,
+        runTitle(invocation.picturePath, *invocation.run));
+}

@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# Writes the fuzzers' seed corpora: a few short count texts and a few small bitmaps of every
+# kind the replacement picture may be.
+#   fuzz/make-seeds.sh DIR    creates DIR/conversion and DIR/bitmap
+set -euo pipefail
+
+if [ $# -ne 1 ]; then
+    echo "usage: $0 DIR" >&2
+    exit 2
+fi
+out=$1
+mkdir -p "$out/conversion" "$out/bitmap"
+
+# ---- Count texts --------------------------------------------------------------------------
+# The conversion fuzzer reads an even first byte as "one byte per character" and an odd one as
+# "UTF-16, low byte first".
+count=0
+for text in 18 ' 18' '  7' +0 -1 -2147483648 2147483647 2147483648 '$FFFFFFFF' '$100000000' \
+    0x1f 0XaB x12 X7 '$' 0x '-$12' '' '18 ' 00000000000000000000042 abc; do
+    count=$((count + 1))
+    printf '\0%s' "$text" >"$out/conversion/text$count"
+done
+# "1" followed by an Arabic-Indic one, and fullwidth "18": digits, but not ASCII ones.
+printf '\001\x31\x00\x61\x06' >"$out/conversion/utf16-arabic-digit"
+printf '\001\x11\xff\x18\xff' >"$out/conversion/utf16-fullwidth"
+
+# ---- Bitmaps ------------------------------------------------------------------------------
+u16() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $((($1 >> 8) & 255)))"; }
+u32() { u16 $(($1 & 65535)); u16 $((($1 >> 16) & 65535)); }
+
+# bitmap FILE HEADERSIZE WIDTH HEIGHT BITS COMPRESSION COLOURS PALETTE-HEX PIXELS-HEX
+# A file header, an info header of the given size (12: the short core header), then the
+# palette and the pixel bytes, each given as hexadecimal digits.
+bitmap()
+{
+    local file=$1 headerSize=$2 width=$3 height=$4 bits=$5 compression=$6 colours=$7
+    local palette=$8 pixels=$9
+    local offset=$((14 + headerSize + ${#palette} / 2))
+    local size=$((offset + ${#pixels} / 2))
+    {
+        printf BM
+        u32 $size
+        u32 0
+        u32 $offset
+        u32 "$headerSize"
+        if [ "$headerSize" -eq 12 ]; then
+            u16 "$width"
+            u16 "$height"
+            u16 1
+            u16 "$bits"
+        else
+            u32 "$width"
+            u32 "$height"
+            u16 1
+            u16 "$bits"
+            u32 "$compression"
+            u32 $((${#pixels} / 2))
+            u32 2835
+            u32 2835
+            u32 "$colours"
+            u32 0
+            # Larger headers: colour masks (red, green, blue, alpha), then zeros.
+            if [ "$headerSize" -gt 40 ]; then
+                u32 0x00FF0000
+                u32 0x0000FF00
+                u32 0x000000FF
+                u32 0xFF000000
+                local rest=$((headerSize - 56))
+                while [ $rest -gt 0 ]; do
+                    printf '\0'
+                    rest=$((rest - 1))
+                done
+            fi
+        fi
+        printf '%s%s' "$palette" "$pixels" | sed 's/../\\x&/g' | xargs -0 printf
+    } >"$out/bitmap/$file"
+}
+
+# Palettes: blue, green, red, reserved per entry (three bytes per entry after a core header).
+twoColours=000000ff0133fe00
+sixteenColours=$(for i in $(seq 0 15); do
+    printf '%02x%02x%02x00' $((i * 16)) $((255 - i * 16)) $i
+done)
+
+bitmap rgb24-2x2.bmp 40 2 2 24 0 0 '' 0133fe00ff000000ffffff0000ff0000
+bitmap rgb24-top-down.bmp 40 2 -2 24 0 0 '' 0133fe00ff000000ffffff0000ff0000
+bitmap rgb32-2x1.bmp 40 2 1 32 0 0 '' 0133fe00ff000080
+bitmap rgb16-2x2.bmp 40 2 2 16 0 0 '' 1f00e07fff7f0000
+bitmap pal8-3x2.bmp 40 3 2 8 0 2 "$twoColours" 0001010001000000
+bitmap pal4-4x2.bmp 40 4 2 4 0 16 "$sixteenColours" 0123000089ab0000
+bitmap pal1-8x2.bmp 40 8 2 1 0 2 "$twoColours" a500000055000000
+bitmap rle8-4x2.bmp 40 4 2 8 1 2 "$twoColours" 040100000201020000000001
+bitmap rle4-4x2.bmp 40 4 2 4 2 16 "$sixteenColours" 041200000004123400000001
+bitmap core24-2x2.bmp 12 2 2 24 0 0 '' 0133fe00ff000000ffffff0000ff0000
+bitmap v5-rgb32-2x1.bmp 124 2 1 32 3 0 '' 0133fe00ff000080
+: >"$out/bitmap/empty.bmp"

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Builds the fuzzers (clang, AddressSanitizer, UndefinedBehaviorSanitizer) and runs one of them
+# for a bounded time in a single process.
+#   fuzz/run.sh conversion|bitmap [SECONDS]    (600 seconds unless told)
+# The build, its growing corpus and any crashing input live in $VELMORA_FUZZ_BUILD_DIR
+# (build-fuzz/ at the top of the repository unless set).
+set -euo pipefail
+
+target=${1:-}
+seconds=${2:-600}
+case "$target" in
+    conversion | bitmap) ;;
+    *)
+        echo "usage: $0 conversion|bitmap [SECONDS]" >&2
+        exit 2
+        ;;
+esac
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${VELMORA_FUZZ_BUILD_DIR:-$root/build-fuzz}
+
+packages=(cmake make clang-14 libclang-rt-14-dev qt6-base-dev libgl-dev)
+missing=()
+for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$package")
+    fi
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "Please install these Debian packages as root, then run this again:" >&2
+        echo "  apt-get install ${missing[*]}" >&2
+        exit 1
+    fi
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+cmake -S "$root/fuzz" -B "$build" -DCMAKE_CXX_COMPILER=clang++-14
+cmake --build "$build" --target "fuzz_$target" --parallel "$(nproc)"
+
+"$root/fuzz/make-seeds.sh" "$build/seeds"
+corpus=$build/corpus/$target
+artifacts=$build/artifacts/$target
+mkdir -p "$corpus" "$artifacts"
+
+# One process: the machine is shared. The largest picture the checks let through takes a few
+# hundred megabytes per copy, well within the memory limit; a file over it fails the run.
+exec "$build/fuzz_$target" \
+    -max_total_time="$seconds" \
+    -rss_limit_mb=2560 \
+    -malloc_limit_mb=1024 \
+    -max_len=4096 \
+    -timeout=30 \
+    -print_final_stats=1 \
+    -dict="$root/fuzz/$target.dict" \
+    -artifact_prefix="$artifacts/" \
+    "$corpus" "$build/seeds/$target"

@@ -1,0 +1,511 @@
+#include "builtinpicture.h"
+#include "colorvalue.h"
+#include "replacementpicture.h"
+#include "scalepicture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString Program = QStringLiteral(VELMORA_SAMPLE);
+
+// The 18 colours of the built-in picture's first scale, read from (33, 8).
+const QByteArray EighteenDecimal = "78846\n19966\n26878\n33790\n40446\n47358\n54270\n60926\n65278\n"
+                                   "65278\n588525\n1504466\n2354616\n3204765\n4054914\n4970856\n"
+                                   "5821005\n6736947\n";
+const QByteArray EighteenHex = "#0133FE\n#004DFE\n#0068FE\n#0083FE\n#009DFE\n#00B8FE\n#00D3FE\n"
+                               "#00EDFE\n#00FEFE\n#00FEFE\n#08FAED\n#16F4D2\n#23EDB8\n#30E69D\n"
+                               "#3DDF82\n#4BD968\n#58D24D\n#66CC33\n";
+const QByteArray EighteenRgb = "#FE3301\n#FE4D00\n#FE6800\n#FE8300\n#FE9D00\n#FEB800\n#FED300\n"
+                               "#FEED00\n#FEFE00\n#FEFE00\n#EDFA08\n#D2F416\n#B8ED23\n#9DE630\n"
+                               "#82DF3D\n#68D94B\n#4DD258\n#33CC66\n";
+
+const QByteArray UsageLine = "Usage: velmora-sample [options] X Y N\n";
+
+struct Result
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// Runs a program with no display and a platform that does not exist: the sampler must need
+// neither.
+Result runProgram(const QString &program, const QStringList &arguments)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("no-such-platform"));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    Result result;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
+        process.kill();
+        process.waitForFinished();
+        return result;
+    }
+    result.exitCode = process.exitCode();
+    result.out = process.readAllStandardOutput();
+    result.err = process.readAllStandardError();
+    return result;
+}
+
+Result sample(const QStringList &arguments) { return runProgram(Program, arguments); }
+
+// libpng reports some faults on stderr itself, beside the program's own message.
+QByteArray withoutDecoderNoise(const QByteArray &err)
+{
+    QByteArray kept;
+    for (const QByteArray &line : err.split('\n')) {
+        if (!line.isEmpty() && !line.startsWith("libpng ")) {
+            kept += line + '\n';
+        }
+    }
+    return kept;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        qFatal("cannot write a test file");
+    }
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class tst_Cli : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+
+    void builtInPicture_data();
+    void builtInPicture();
+    void csvRowsCarryPointAndChannels();
+    void jsonIsAnArrayOfObjects();
+    void paletteParsesBackToTheSameColours();
+    void pictureFiles_data();
+    void pictureFiles();
+    void errors_data();
+    void errors();
+    void exportedPictureReadsLikeTheBuiltInOne();
+    void exportedFileIsA24BitBitmap();
+    void exportedPngReadsBackUnchanged();
+    void closedPipeEndsTheRun();
+    void helpAndVersion_data();
+    void helpAndVersion();
+
+private:
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    QTemporaryDir m_dir;
+};
+
+void tst_Cli::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY2(QFile::exists(Program), qPrintable(Program));
+
+    // Four rows, one pixel wide: red, a dark green, blue and a see-through blue-grey whose
+    // alpha must be dropped, not blended.
+    QImage scale(1, 4, QImage::Format_ARGB32);
+    scale.setPixel(0, 0, qRgba(255, 0, 0, 255));
+    scale.setPixel(0, 1, qRgba(0, 128, 0, 255));
+    scale.setPixel(0, 2, qRgba(0, 0, 255, 255));
+    scale.setPixel(0, 3, qRgba(10, 20, 30, 40));
+    QVERIFY(scale.save(path(QStringLiteral("scale.png")), "PNG"));
+    QVERIFY(scale.save(path(QStringLiteral("png-content.bmp")), "PNG"));
+    QVERIFY(
+        scale.convertToFormat(QImage::Format_RGB32).save(path(QStringLiteral("scale.ppm")), "PPM"));
+
+    writeFile(path(QStringLiteral("notes.txt")), "a colour bar, somewhere\n");
+    writeFile(path(QStringLiteral("empty.png")), QByteArray());
+    writeFile(
+        path(QStringLiteral("cut.png")), readFile(path(QStringLiteral("scale.png"))).left(40));
+    // Only a header, claiming 30000 x 30000 pixels.
+    writeFile(path(QStringLiteral("claims-huge.ppm")), "P6\n30000 30000\n255\n");
+    // Complete data, but 8193 x 8192 is one row of pixels over the limit of 2^26.
+    writeFile(
+        path(QStringLiteral("over-limit.pbm")), "P4\n8193 8192\n" + QByteArray(1025 * 8192, '\0'));
+    QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("folder.png")));
+}
+
+void tst_Cli::builtInPicture_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("default is dec") << QStringList { "33", "8", "18" } << EighteenDecimal;
+    QTest::newRow("dec") << QStringList { "--format", "dec", "33", "8", "18" } << EighteenDecimal;
+    QTest::newRow("hex") << QStringList { "--format", "hex", "33", "8", "18" } << EighteenHex;
+    QTest::newRow("rgb") << QStringList { "--format", "rgb", "33", "8", "18" } << EighteenRgb;
+    QTest::newRow("option after the numbers")
+        << QStringList { "33", "8", "18", "--format", "hex" } << EighteenHex;
+    QTest::newRow("option=value") << QStringList { "--format=rgb", "33", "8", "18" } << EighteenRgb;
+    QTest::newRow("numbers after --") << QStringList { "--", "33", "8", "18" } << EighteenDecimal;
+    QTest::newRow("count with a leading blank")
+        << QStringList { "33", "8", " 18" } << EighteenDecimal;
+    QTest::newRow("count after $") << QStringList { "33", "8", "$12" } << EighteenDecimal;
+    QTest::newRow("count after 0x") << QStringList { "33", "8", "0x12" } << EighteenDecimal;
+    QTest::newRow("X after x") << QStringList { "x21", "8", "18" } << EighteenDecimal;
+
+    // Step 289 / 3 = 96: rows 8, 104 and 200 are the 1st, 7th and 13th band.
+    QTest::newRow("three of eighteen")
+        << QStringList { "33", "8", "3" } << QByteArray("78846\n54270\n2354616\n");
+    QTest::newRow("negative count prints nothing")
+        << QStringList { "33", "8", "-3" } << QByteArray();
+    QTest::newRow("zero count prints nothing") << QStringList { "33", "8", "0" } << QByteArray();
+    QTest::newRow("negative X is outside")
+        << QStringList { "-5", "8", "2" } << QByteArray("-1\n-1\n");
+    // Step 144: row -8 is outside, row 136 is the 9th band.
+    QTest::newRow("negative Y, then inside")
+        << QStringList { "33", "-8", "2" } << QByteArray("-1\n65278\n");
+    QTest::newRow("hex of no pixel")
+        << QStringList { "--format", "hex", "-5", "8", "1" } << QByteArray("#FFFFFFFF\n");
+    QTest::newRow("rgb of no pixel")
+        << QStringList { "--format", "rgb", "2000", "8", "1" } << QByteArray("none\n");
+    QTest::newRow("csv of points outside") << QStringList { "--format", "csv", "-5", "0", "2" }
+                                           << QByteArray("index,x,y,red,green,blue,decimal,hex\n"
+                                                         "0,-5,0,,,,-1,#FFFFFFFF\n"
+                                                         "1,-5,144,,,,-1,#FFFFFFFF\n");
+    QTest::newRow("csv of an empty run") << QStringList { "--format", "csv", "33", "8", "0" }
+                                         << QByteArray("index,x,y,red,green,blue,decimal,hex\n");
+    QTest::newRow("json of an empty run")
+        << QStringList { "--format", "json", "33", "8", "0" } << QByteArray("[]\n");
+    QTest::newRow("json, last band and a point below")
+        << QStringList { "--format", "json", "33", "280", "2" }
+        << QByteArray("[\n"
+                      "  {\"index\": 0, \"x\": 33, \"y\": 280, \"red\": 51, \"green\": 204, "
+                      "\"blue\": 102, \"decimal\": 6736947, \"hex\": \"#66CC33\"},\n"
+                      "  {\"index\": 1, \"x\": 33, \"y\": 424, \"red\": null, \"green\": null, "
+                      "\"blue\": null, \"decimal\": -1, \"hex\": \"#FFFFFFFF\"}\n"
+                      "]\n");
+    QTest::newRow("gpl skips a point below with a comment")
+        << QStringList { "--format", "gpl", "33", "280", "2" }
+        << QByteArray("GIMP Palette\n"
+                      "Name: built-in picture at 33,280, 2 colours\n"
+                      "Columns: 1\n"
+                      "#\n"
+                      " 51 204 102\t#33CC66\n"
+                      "# 1: no pixel at 33,424\n");
+}
+
+void tst_Cli::builtInPicture()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, expected);
+
+    const Result result = sample(arguments);
+    QCOMPARE(result.err, QByteArray());
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.out, expected);
+}
+
+void tst_Cli::csvRowsCarryPointAndChannels()
+{
+    const Result result = sample({ "--format", "csv", "33", "8", "18" });
+    QCOMPARE(result.exitCode, 0);
+    const QList<QByteArray> lines = result.out.split('\n');
+    QCOMPARE(lines.size(), 20); // header, 18 rows, nothing after the last line break
+    QCOMPARE(lines.at(0), "index,x,y,red,green,blue,decimal,hex");
+    QCOMPARE(lines.at(1), "0,33,8,254,51,1,78846,#0133FE");
+    QCOMPARE(lines.at(11), "10,33,168,237,250,8,588525,#08FAED");
+    QCOMPARE(lines.at(18), "17,33,280,51,204,102,6736947,#66CC33");
+    QCOMPARE(lines.at(19), "");
+}
+
+void tst_Cli::jsonIsAnArrayOfObjects()
+{
+    const Result result = sample({ "--format", "json", "33", "8", "18" });
+    QCOMPARE(result.exitCode, 0);
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(result.out, &error);
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QVERIFY(document.isArray());
+    const QJsonArray colors = document.array();
+    QCOMPARE(colors.size(), 18);
+
+    const QJsonObject eleventh = colors.at(10).toObject();
+    QCOMPARE(eleventh.keys(),
+        QStringList({ "blue", "decimal", "green", "hex", "index", "red", "x", "y" }));
+    QCOMPARE(eleventh.value("index").toInt(), 10);
+    QCOMPARE(eleventh.value("x").toInt(), 33);
+    QCOMPARE(eleventh.value("y").toInt(), 168);
+    QCOMPARE(eleventh.value("red").toInt(), 237);
+    QCOMPARE(eleventh.value("green").toInt(), 250);
+    QCOMPARE(eleventh.value("blue").toInt(), 8);
+    QCOMPARE(eleventh.value("decimal").toInt(), 588525);
+    QCOMPARE(eleventh.value("hex").toString(), "#08FAED");
+    QCOMPARE(colors.at(17).toObject().value("decimal").toInt(), 6736947);
+}
+
+void tst_Cli::paletteParsesBackToTheSameColours()
+{
+    const Result result = sample({ "--format", "gpl", "33", "8", "18" });
+    QCOMPARE(result.exitCode, 0);
+    const QStringList lines = QString::fromUtf8(result.out).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.value(0), "GIMP Palette");
+    QCOMPARE(lines.value(1), "Name: built-in picture at 33,8, 18 colours");
+    QCOMPARE(lines.value(2), "Columns: 1");
+
+    static const QRegularExpression colorLine(
+        QStringLiteral(R"(^\s*(\d+)\s+(\d+)\s+(\d+)\t(.+)$)"));
+    QList<int> colors;
+    for (const QString &line : lines.mid(3)) {
+        if (line.startsWith(u'#')) {
+            continue;
+        }
+        const QRegularExpressionMatch match = colorLine.match(line);
+        QVERIFY2(match.hasMatch(), qPrintable(line));
+        colors.append(colorValue(
+            match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt()));
+    }
+    QCOMPARE(colors,
+        QList<int>({ 78846, 19966, 26878, 33790, 40446, 47358, 54270, 60926, 65278, 65278, 588525,
+            1504466, 2354616, 3204765, 4054914, 4970856, 5821005, 6736947 }));
+}
+
+void tst_Cli::pictureFiles_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("expected");
+
+    const QString png = path(QStringLiteral("scale.png"));
+    const QByteArray allFour = "#FF0000\n#008000\n#0000FF\n#0A141E\n";
+    QTest::newRow("PNG") << QStringList { "--picture", png, "--format", "rgb", "0", "0", "4" }
+                         << allFour;
+    QTest::newRow("PNG named .bmp, read by its content") << QStringList { "--picture",
+        path(QStringLiteral("png-content.bmp")), "--format", "rgb", "0", "0", "4" }
+                                                         << allFour;
+    QTest::newRow("PPM") << QStringList { "--picture", path(QStringLiteral("scale.ppm")),
+        "--format", "rgb", "0", "0", "4" }
+                         << allFour;
+    QTest::newRow("step from the picture's own height") << QStringList { "--picture", png,
+        "--format", "rgb", "0", "0", "2" } << QByteArray("#FF0000\n#0000FF\n");
+    QTest::newRow("see-through pixel keeps its colour")
+        << QStringList { "--picture", png, "0", "3", "1" } << QByteArray("1971210\n");
+    QTest::newRow("more colours than rows read on past the bottom") << QStringList { "--picture",
+        png, "--format", "hex", "0", "2", "3" } << QByteArray("#FF0000\n#1E140A\n#FFFFFFFF\n");
+    QTest::newRow("column right of the picture")
+        << QStringList { "--picture", png, "1", "0", "1" } << QByteArray("-1\n");
+}
+
+void tst_Cli::pictureFiles()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, expected);
+
+    const Result result = sample(arguments);
+    QCOMPARE(result.err, QByteArray());
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.out, expected);
+}
+
+void tst_Cli::errors_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("exitCode");
+
+    const QString usage = QString::fromLatin1(UsageLine);
+    QTest::newRow("count is no number")
+        << QStringList { "33", "8", "abc" }
+        << QStringLiteral("velmora-sample: 'abc' ist kein gültiger Integerwert.\n") << 2;
+    QTest::newRow("count beyond 32 bits")
+        << QStringList { "33", "8", "2147483648" }
+        << QStringLiteral("velmora-sample: '2147483648' ist kein gültiger Integerwert.\n") << 2;
+    QTest::newRow("count with a trailing blank")
+        << QStringList { "33", "8", "18 " }
+        << QStringLiteral("velmora-sample: '18 ' ist kein gültiger Integerwert.\n") << 2;
+    QTest::newRow("X is no whole number")
+        << QStringList { "1.5", "8", "18" }
+        << QStringLiteral("velmora-sample: '1.5' ist kein gültiger Integerwert.\n") << 2;
+    QTest::newRow("unknown option") << QStringList { "--colour", "33", "8", "18" }
+                                    << "velmora-sample: Unknown option 'colour'.\n" + usage << 2;
+    QTest::newRow("minus and a letter is an option")
+        << QStringList { "33", "8", "-x3" } << "velmora-sample: Unknown option 'x3'.\n" + usage
+        << 2;
+    QTest::newRow("two arguments")
+        << QStringList { "33", "8" }
+        << "velmora-sample: Expected the three arguments X Y N, got 2.\n" + usage << 2;
+    QTest::newRow("four arguments")
+        << QStringList { "33", "8", "18", "-1" }
+        << "velmora-sample: Expected the three arguments X Y N, got 4.\n" + usage << 2;
+    QTest::newRow("no arguments") << QStringList {}
+                                  << "velmora-sample: Expected the three arguments X Y N, got 0.\n"
+            + usage << 2;
+    QTest::newRow("unknown format")
+        << QStringList { "--format", "xml", "33", "8", "18" }
+        << "velmora-sample: Unknown format 'xml' (use dec, hex, rgb, csv, json, gpl).\n" + usage
+        << 2;
+    QTest::newRow("picture option without its file")
+        << QStringList { "33", "8", "18", "--picture" }
+        << "velmora-sample: Missing value after '--picture'.\n" + usage << 2;
+    QTest::newRow("export needs all three numbers or none")
+        << QStringList { "--export-picture", path(QStringLiteral("never.bmp")), "33", "8" }
+        << "velmora-sample: Expected the three arguments X Y N, got 2.\n" + usage << 2;
+
+    const auto cannotOpen = [this](const QString &name) {
+        return QStringLiteral("velmora-sample: Datei %1 kann nicht geöffnet werden.\n")
+            .arg(path(name));
+    };
+    const auto invalid = [this](const QString &name, const QString &reason) {
+        return QStringLiteral("velmora-sample: %1: %2.\n").arg(path(name), reason);
+    };
+    const auto readPicture = [this](const QString &name) {
+        return QStringList { "--picture", path(name), "33", "8", "18" };
+    };
+    QTest::newRow("missing picture") << readPicture("absent.png") << cannotOpen("absent.png") << 2;
+    QTest::newRow("picture is a folder")
+        << readPicture("folder.png") << cannotOpen("folder.png") << 2;
+    QTest::newRow("no picture at all")
+        << readPicture("notes.txt") << invalid("notes.txt", "Unsupported image format") << 2;
+    QTest::newRow("empty file") << readPicture("empty.png")
+                                << invalid("empty.png", "Unsupported image format") << 2;
+    QTest::newRow("cut-off PNG") << readPicture("cut.png")
+                                 << invalid("cut.png", "Bitmap ist ungültig") << 2;
+    QTest::newRow("header claims huge dimensions")
+        << readPicture("claims-huge.ppm") << invalid("claims-huge.ppm", "Bitmap ist ungültig") << 2;
+    QTest::newRow("complete picture over the pixel limit")
+        << readPicture("over-limit.pbm") << invalid("over-limit.pbm", "Bitmap ist ungültig") << 2;
+
+    const QString unwritable = path(QStringLiteral("no-such-folder/scale.bmp"));
+    QTest::newRow("export into a missing folder")
+        << QStringList { "--export-picture", unwritable, "33", "8", "18" }
+        << QStringLiteral("velmora-sample: Cannot write %1: No such file or directory.\n")
+               .arg(unwritable)
+        << 1;
+}
+
+void tst_Cli::errors()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    QFETCH(int, exitCode);
+
+    const Result result = sample(arguments);
+    QCOMPARE(QString::fromUtf8(withoutDecoderNoise(result.err)), message);
+    QCOMPARE(result.exitCode, exitCode);
+    QCOMPARE(result.out, QByteArray());
+}
+
+void tst_Cli::exportedPictureReadsLikeTheBuiltInOne()
+{
+    const QString exported = path(QStringLiteral("built-in.bmp"));
+    const Result result = sample({ "--export-picture", exported });
+    QCOMPARE(result.err, QByteArray());
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.out, QByteArray());
+
+    const ScalePicture builtIn(drawBuiltInPicture());
+    const ScalePicture replacement = readBitmapFile(exported);
+    QCOMPARE(replacement.width(), 991);
+    QCOMPARE(replacement.height(), 289);
+    for (int y = 0; y < builtIn.height(); ++y) {
+        for (int x = 0; x < builtIn.width(); ++x) {
+            if (replacement.pixel(x, y) != builtIn.pixel(x, y)) {
+                QFAIL(qPrintable(QStringLiteral("pixel %1,%2 differs").arg(x).arg(y)));
+            }
+        }
+    }
+
+    const Result reread = sample({ "--picture", exported, "--format", "hex", "33", "8", "18" });
+    QCOMPARE(reread.exitCode, 0);
+    QCOMPARE(reread.out, EighteenHex);
+}
+
+void tst_Cli::exportedFileIsA24BitBitmap()
+{
+    const QString exported = path(QStringLiteral("with-run.bmp"));
+    const Result result = sample({ "33", "8", "3", "--export-picture", exported });
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.out, QByteArray("78846\n54270\n2354616\n"));
+
+    const QByteArray bytes = readFile(exported);
+    QVERIFY(bytes.startsWith("BM"));
+    QVERIFY(bytes.size() > 30);
+    QCOMPARE(int(quint8(bytes.at(28))), 24); // bits per pixel
+    QCOMPARE(int(quint8(bytes.at(29))), 0);
+}
+
+void tst_Cli::exportedPngReadsBackUnchanged()
+{
+    const QString exported = path(QStringLiteral("from-png.bmp"));
+    const Result written
+        = sample({ "--picture", path(QStringLiteral("scale.png")), "--export-picture", exported });
+    QCOMPARE(written.exitCode, 0);
+
+    const ScalePicture replacement = readBitmapFile(exported);
+    QCOMPARE(replacement.width(), 1);
+    QCOMPARE(replacement.height(), 4);
+    QCOMPARE(replacement.pixel(0, 0), 255);
+    QCOMPARE(replacement.pixel(0, 1), 128 * 256);
+    QCOMPARE(replacement.pixel(0, 2), 255 * 65536);
+    QCOMPARE(replacement.pixel(0, 3), 1971210);
+}
+
+void tst_Cli::closedPipeEndsTheRun()
+{
+    // The sampler's own status goes to stderr, the pipe's end is head's; timeout turns a hang
+    // into status 124.
+    const QString script = QStringLiteral(
+        "{ timeout 30 \"$0\" 33 8 2147483647; echo \"status $?\" >&2; } | head -3");
+    const Result result = runProgram(QStringLiteral("sh"), { "-c", script, Program });
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.err, QByteArray("status 0\n"));
+    QCOMPARE(result.out, QByteArray("78846\n78846\n78846\n"));
+}
+
+void tst_Cli::helpAndVersion_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<bool>("help");
+
+    QTest::newRow("--help") << "--help" << true;
+    QTest::newRow("-h") << "-h" << true;
+    QTest::newRow("--version") << "--version" << false;
+    QTest::newRow("-v") << "-v" << false;
+}
+
+void tst_Cli::helpAndVersion()
+{
+    QFETCH(QString, option);
+    QFETCH(bool, help);
+
+    const Result result = sample({ option });
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.err, QByteArray());
+    if (!help) {
+        QCOMPARE(result.out, QByteArray("velmora-sample " VELMORA_VERSION "\n"));
+        return;
+    }
+    QVERIFY(result.out.startsWith(UsageLine));
+    for (const char *expected : { "--help", "--version", "--picture <file>", "--format <format>",
+             "--export-picture <file>", "Examples:", "  velmora-sample 33 8 18\n",
+             "  velmora-sample --format gpl 33 8 18 > scale.gpl\n" }) {
+        QVERIFY2(result.out.contains(expected), expected);
+    }
+}
+
+QTEST_GUILESS_MAIN(tst_Cli)
+#include "tst_cli.moc"
