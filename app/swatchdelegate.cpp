@@ -3,8 +3,8 @@
 #include "colortext.h"
 #include "swatchpainter.h"
 
-#include <QApplication>
 #include <QPainter>
+#include <QPen>
 #include <QStyle>
 
 void SwatchDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -23,12 +23,13 @@ void SwatchDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option
     painter->restore();
 
     if (option.state & QStyle::State_HasFocus) {
-        QStyleOptionFocusRect focus;
-        focus.QStyleOption::operator=(option);
-        focus.backgroundColor = swatchColor(value);
-        const QWidget *widget = option.widget;
-        QStyle *style = widget ? widget->style() : QApplication::style();
-        style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
+        // A dotted rectangle that inverts what lies below it, so it shows on every colour.
+        painter->save();
+        painter->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        painter->setPen(QPen(QColor(255, 255, 255), 0, Qt::DotLine));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
+        painter->restore();
     }
 }
 

@@ -521,6 +521,22 @@ void tst_UnitMain::swatchesArePaintedInTheirColours()
     QCOMPARE(shown.pixelColor(second.right() - 4, second.center().y()), QColor(130, 223, 61));
     QCOMPARE(shown.pixelColor(third.right() - 4, third.center().y()), QColor(Qt::black));
     QCOMPARE(shown.pixelColor(third.left() + 30, third.top()), QColor(Qt::white));
+
+    // Focused, the current item gets a dotted rectangle over its white left edge.
+    const auto leftEdgeIsWhite = [&](const QImage &image) {
+        for (int y = second.top(); y <= second.bottom(); ++y) {
+            if (image.pixelColor(second.left(), y) != QColor(Qt::white)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    QVERIFY(leftEdgeIsWhite(shown));
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    list->setFocus();
+    QCoreApplication::processEvents();
+    QVERIFY(!leftEdgeIsWhite(list->viewport()->grab().toImage()));
 }
 
 void tst_UnitMain::commandsFollowTheFocus()
