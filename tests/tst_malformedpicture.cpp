@@ -1,6 +1,7 @@
 #include "UnitMain.h"
 #include "failure.h"
 #include "replacementpicture.h"
+#include "testsupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -124,31 +125,6 @@ QByteArray patched32(QByteArray bytes, int offset, qint32 value)
 {
     qToLittleEndian<qint32>(value, bytes.data() + offset);
     return bytes;
-}
-
-QString failureOf(const std::function<void()> &body)
-{
-    try {
-        body();
-    } catch (const Failure &failure) {
-        return failure.message();
-    }
-    return QString();
-}
-
-// The most memory the process has held so far, in bytes.
-qint64 peakMemory()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return 0;
-    }
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:")) {
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-        }
-    }
-    return 0;
 }
 
 // A picture may hold 2^26 pixels; with the file and two 32-bit copies made while it is

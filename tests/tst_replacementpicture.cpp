@@ -1,5 +1,6 @@
 #include "failure.h"
 #include "replacementpicture.h"
+#include "testsupport.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -79,16 +80,6 @@ QByteArray headerClaiming(qint64 width, qint64 height)
     qToLittleEndian<qint32>(qint32(width), bytes.data() + 18);
     qToLittleEndian<qint32>(qint32(height), bytes.data() + 22);
     return bytes;
-}
-
-QString failureOf(const std::function<void()> &body)
-{
-    try {
-        body();
-    } catch (const Failure &failure) {
-        return failure.message();
-    }
-    return QString();
 }
 
 } // namespace

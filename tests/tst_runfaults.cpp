@@ -1,4 +1,5 @@
 #include "UnitMain.h"
+#include "testsupport.h"
 
 #include <QAbstractItemView>
 #include <QFile>
@@ -44,21 +45,6 @@ int swatchCount(const TfrmMain &window)
     return window.findChild<QAbstractItemView *>(QStringLiteral("ListBoxColors"))
             ->model()
             ->rowCount();
-}
-
-// The most memory the process has held so far, in bytes.
-qint64 peakMemory()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return 0;
-    }
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:")) {
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-        }
-    }
-    return 0;
 }
 
 // Calls body from the event processing of a run already under way.
