@@ -20,6 +20,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QTextCursor>
 
@@ -197,6 +198,8 @@ TfrmMain::TfrmMain(QWidget *parent)
     }
 
     createActions();
+    // The first control of the tab order has the focus when the window opens.
+    m_ui->ListBoxColors->setFocus();
 
     connect(m_ui->Image, &PictureView::pressed, this,
             [this](Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPoint &point) {
@@ -424,6 +427,12 @@ void TfrmMain::createActions()
         connect(box, &QWidget::customContextMenuRequested, this, [this, box](const QPoint &pos) {
             m_target = box;
             m_popupMenu->exec(box->viewport()->mapToGlobal(pos));
+        });
+        // Shift+F10 opens the menu at the caret, as the menu key does.
+        auto *menuKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), box, nullptr, nullptr,
+                                      Qt::WidgetShortcut);
+        connect(menuKey, &QShortcut::activated, box, [box] {
+            Q_EMIT box->customContextMenuRequested(box->cursorRect().bottomLeft());
         });
         connect(box, &QPlainTextEdit::selectionChanged, this, &TfrmMain::updateEditActions);
         connect(box, &QPlainTextEdit::undoAvailable, this, &TfrmMain::updateEditActions);

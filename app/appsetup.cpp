@@ -17,10 +17,14 @@ void setUpApplication(QApplication &application)
     icon.addFile(QStringLiteral(":/icons/velmora32.xpm"));
     QApplication::setWindowIcon(icon);
 
-    // The window's font, or the nearest sans-serif font of similar width.
+    // The window's font, or the nearest sans-serif font of similar width; the prompt, the error
+    // box and the menu use it too.
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
                                { QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
                                  QStringLiteral("DejaVu Sans") });
+    QFont font(QStringLiteral("MS Sans Serif"), 8);
+    font.setStyleHint(QFont::SansSerif);
+    QApplication::setFont(font);
 
     auto *translator = new QTranslator(&application);
     if (translator->load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"),

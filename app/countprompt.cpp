@@ -35,7 +35,8 @@ CountPrompt::CountPrompt(QWidget *parent) : QDialog(parent), m_edit(new QLineEdi
     layout->addWidget(m_edit);
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    m_edit->setMinimumWidth(300);
+    // Wide enough for the whole caption in the title bar.
+    m_edit->setMinimumWidth(380);
 }
 
 QString CountPrompt::answer() const

@@ -3,6 +3,7 @@
 #include "scalepicture.h"
 
 #include <QMouseEvent>
+#include <QtMath>
 #include <QPainter>
 
 PictureView::PictureView(QWidget *parent) : QWidget(parent)
@@ -46,5 +47,9 @@ void PictureView::paintEvent(QPaintEvent *)
 
 void PictureView::mousePressEvent(QMouseEvent *event)
 {
-    Q_EMIT pressed(event->button(), event->modifiers(), event->position().toPoint());
+    // The pixel under the pointer: on a scaled screen a position can fall inside a pixel, and
+    // rounding would pick its neighbour.
+    const QPointF position = event->position();
+    Q_EMIT pressed(event->button(), event->modifiers(),
+                   QPoint(qFloor(position.x()), qFloor(position.y())));
 }

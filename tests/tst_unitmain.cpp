@@ -2,6 +2,7 @@
 #include "appsetup.h"
 #include "countprompt.h"
 #include "errorbox.h"
+#include "pictureview.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -127,6 +129,7 @@ private Q_SLOTS:
     void everyMouseButtonStartsARun_data();
     void everyMouseButtonStartsARun();
     void pressBelowThePictureListsNoPixels();
+    void pressInsideAPixelReadsThatPixel();
     void emptyAnswerKeepsTheLists();
     void badCountEmptiesTheListsAndReportsTheText();
     void zeroOrNegativeCountEmptiesTheListsSilently_data();
@@ -150,6 +153,7 @@ private Q_SLOTS:
     void runLeavesNothingToUndo();
     void pasteInsertsAndTheNextRunEmpties();
     void menuShowsTheCommandsInOrder();
+    void shiftF10OpensTheMenu();
 };
 
 void tst_UnitMain::controls_data()
@@ -212,7 +216,9 @@ void tst_UnitMain::windowIsFixedAndTabOrderRunsFromTheSwatches()
     QVERIFY(!(window.windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(window.windowFlags() & Qt::WindowMinimizeButtonHint);
 
-    swatchList(window)->setFocus();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QCOMPARE(QApplication::focusWidget(), swatchList(window));
     QTest::keyClick(swatchList(window), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), decimalList(window));
     QTest::keyClick(decimalList(window), Qt::Key_Tab);
@@ -279,6 +285,23 @@ void tst_UnitMain::pressBelowThePictureListsNoPixels()
     QCOMPARE(lines(decimalList(window)), QStringList(18, QStringLiteral("-1")));
     QCOMPARE(lines(hexList(window)), QStringList(18, QStringLiteral("#FFFFFFFF")));
     QCOMPARE(swatchTexts(window), QStringList(18, QStringLiteral("-1")));
+}
+
+void tst_UnitMain::pressInsideAPixelReadsThatPixel()
+{
+    // On a scaled screen a press can fall inside a pixel: (58.7, 8.5) lies in column 58, the
+    // last of the orange band, not in column 59, the black frame.
+    const auto picture = std::make_unique<PictureView>();
+    QPoint pressed;
+    connect(picture.get(), &PictureView::pressed, this,
+            [&pressed](Qt::MouseButton, Qt::KeyboardModifiers, const QPoint &point) {
+                pressed = point;
+            });
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(58.7, 8.5), QPointF(58.7, 8.5),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(picture.get(), &press);
+
+    QCOMPARE(pressed, QPoint(58, 8));
 }
 
 void tst_UnitMain::emptyAnswerKeepsTheLists()
@@ -699,6 +722,27 @@ void tst_UnitMain::menuShowsTheCommandsInOrder()
         QCOMPARE(icon.availableSizes(), QList<QSize>{ QSize(16, 16) });
     }
     QVERIFY(action(window, "EditSelectAll")->icon().isNull());
+}
+
+void tst_UnitMain::shiftF10OpensTheMenu()
+{
+    TestWindow window;
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    press(window, QStringLiteral("1"));
+    hexList(window)->setFocus();
+
+    QString opened;
+    QTimer::singleShot(0, this, [&opened] {
+        if (QWidget *popup = QApplication::activePopupWidget()) {
+            opened = popup->objectName();
+            popup->close();
+        }
+    });
+    QTest::keyClick(hexList(window), Qt::Key_F10, Qt::ShiftModifier);
+
+    QCOMPARE(opened, QStringLiteral("PopupMenuRichEdit"));
 }
 
 int main(int argc, char *argv[])
