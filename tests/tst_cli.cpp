@@ -99,13 +99,11 @@ class tst_Cli : public QObject
 private Q_SLOTS:
     void initTestCase();
 
-    void builtInPicture_data();
-    void builtInPicture();
+    void output_data();
+    void output();
     void csvRowsCarryPointAndChannels();
     void jsonIsAnArrayOfObjects();
     void paletteParsesBackToTheSameColours();
-    void pictureFiles_data();
-    void pictureFiles();
     void errors_data();
     void errors();
     void exportedPictureReadsLikeTheBuiltInOne();
@@ -150,7 +148,7 @@ void tst_Cli::initTestCase()
     QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("folder.png")));
 }
 
-void tst_Cli::builtInPicture_data()
+void tst_Cli::output_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QByteArray>("expected");
@@ -208,9 +206,29 @@ void tst_Cli::builtInPicture_data()
                       "#\n"
                       " 51 204 102\t#33CC66\n"
                       "# 1: no pixel at 33,424\n");
+
+    // Pictures given by --picture, made by initTestCase().
+    const QString png = path(QStringLiteral("scale.png"));
+    const QByteArray allFour = "#FF0000\n#008000\n#0000FF\n#0A141E\n";
+    QTest::newRow("PNG") << QStringList { "--picture", png, "--format", "rgb", "0", "0", "4" }
+                         << allFour;
+    QTest::newRow("PNG named .bmp, read by its content") << QStringList { "--picture",
+        path(QStringLiteral("png-content.bmp")), "--format", "rgb", "0", "0", "4" }
+                                                         << allFour;
+    QTest::newRow("PPM") << QStringList { "--picture", path(QStringLiteral("scale.ppm")),
+        "--format", "rgb", "0", "0", "4" }
+                         << allFour;
+    QTest::newRow("step from the picture's own height") << QStringList { "--picture", png,
+        "--format", "rgb", "0", "0", "2" } << QByteArray("#FF0000\n#0000FF\n");
+    QTest::newRow("see-through pixel keeps its colour")
+        << QStringList { "--picture", png, "0", "3", "1" } << QByteArray("1971210\n");
+    QTest::newRow("more colours than rows read on past the bottom") << QStringList { "--picture",
+        png, "--format", "hex", "0", "2", "3" } << QByteArray("#FF0000\n#1E140A\n#FFFFFFFF\n");
+    QTest::newRow("column right of the picture")
+        << QStringList { "--picture", png, "1", "0", "1" } << QByteArray("-1\n");
 }
 
-void tst_Cli::builtInPicture()
+void tst_Cli::output()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QByteArray, expected);
@@ -283,42 +301,6 @@ void tst_Cli::paletteParsesBackToTheSameColours()
     QCOMPARE(colors,
         QList<int>({ 78846, 19966, 26878, 33790, 40446, 47358, 54270, 60926, 65278, 65278, 588525,
             1504466, 2354616, 3204765, 4054914, 4970856, 5821005, 6736947 }));
-}
-
-void tst_Cli::pictureFiles_data()
-{
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QByteArray>("expected");
-
-    const QString png = path(QStringLiteral("scale.png"));
-    const QByteArray allFour = "#FF0000\n#008000\n#0000FF\n#0A141E\n";
-    QTest::newRow("PNG") << QStringList { "--picture", png, "--format", "rgb", "0", "0", "4" }
-                         << allFour;
-    QTest::newRow("PNG named .bmp, read by its content") << QStringList { "--picture",
-        path(QStringLiteral("png-content.bmp")), "--format", "rgb", "0", "0", "4" }
-                                                         << allFour;
-    QTest::newRow("PPM") << QStringList { "--picture", path(QStringLiteral("scale.ppm")),
-        "--format", "rgb", "0", "0", "4" }
-                         << allFour;
-    QTest::newRow("step from the picture's own height") << QStringList { "--picture", png,
-        "--format", "rgb", "0", "0", "2" } << QByteArray("#FF0000\n#0000FF\n");
-    QTest::newRow("see-through pixel keeps its colour")
-        << QStringList { "--picture", png, "0", "3", "1" } << QByteArray("1971210\n");
-    QTest::newRow("more colours than rows read on past the bottom") << QStringList { "--picture",
-        png, "--format", "hex", "0", "2", "3" } << QByteArray("#FF0000\n#1E140A\n#FFFFFFFF\n");
-    QTest::newRow("column right of the picture")
-        << QStringList { "--picture", png, "1", "0", "1" } << QByteArray("-1\n");
-}
-
-void tst_Cli::pictureFiles()
-{
-    QFETCH(QStringList, arguments);
-    QFETCH(QByteArray, expected);
-
-    const Result result = sample(arguments);
-    QCOMPARE(result.err, QByteArray());
-    QCOMPARE(result.exitCode, 0);
-    QCOMPARE(result.out, expected);
 }
 
 void tst_Cli::errors_data()
