@@ -1,6 +1,7 @@
 #include "UnitMain.h"
 #include "ui_UnitMain.h"
 
+#include "appsetup.h"
 #include "builtinpicture.h"
 #include "colorlistmodel.h"
 #include "colortext.h"
@@ -15,7 +16,6 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QElapsedTimer>
-#include <QFont>
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -186,9 +186,7 @@ TfrmMain::TfrmMain(QWidget *parent)
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
 
-    QFont font(QStringLiteral("MS Sans Serif"), 8);
-    font.setStyleHint(QFont::SansSerif);
-    setFont(font);
+    setFont(windowFont());
     m_ui->Label6->adjustSize();
 
     m_ui->Image->setPicture(m_picture);

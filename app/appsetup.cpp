@@ -6,6 +6,13 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+QFont windowFont()
+{
+    QFont font(QStringLiteral("MS Sans Serif"), 8);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
 void setUpApplication(QApplication &application)
 {
     // The name, not the display name: Qt appends a display name to every window title.
@@ -17,14 +24,11 @@ void setUpApplication(QApplication &application)
     icon.addFile(QStringLiteral(":/icons/velmora32.xpm"));
     QApplication::setWindowIcon(icon);
 
-    // The window's font, or the nearest sans-serif font of similar width; the prompt, the error
-    // box and the menu use it too.
+    // The prompt, the error box and the menu use the window's font too.
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
                                { QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
                                  QStringLiteral("DejaVu Sans") });
-    QFont font(QStringLiteral("MS Sans Serif"), 8);
-    font.setStyleHint(QFont::SansSerif);
-    QApplication::setFont(font);
+    QApplication::setFont(windowFont());
 
     auto *translator = new QTranslator(&application);
     if (translator->load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"),

@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QSaveFile>
@@ -15,11 +14,6 @@
 namespace {
 
 QString nativePath(const QString &path) { return QDir::toNativeSeparators(path); }
-
-[[noreturn]] void throwCannotOpen(const QString &path)
-{
-    throw Failure(QStringLiteral("Datei %1 kann nicht geöffnet werden").arg(nativePath(path)));
-}
 
 [[noreturn]] void throwInvalid(const QString &path, const QString &reason)
 {
@@ -47,15 +41,8 @@ bool exceedsPixelLimit(const QSize &size)
 
 ScalePicture readPictureFile(const QString &path)
 {
-    // As for the replacement picture, only a regular file is opened: a pipe or device would
-    // never end.
-    if (!QFileInfo(path).isFile()) {
-        throwCannotOpen(path);
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throwCannotOpen(path);
-    }
+    QFile file;
+    openRegularFile(file, path);
 
     QImageReader::setAllocationLimit(AllocationLimitMegabytes);
     QImageReader reader(&file);

@@ -187,17 +187,21 @@ ScalePicture decodeBitmap(const QByteArray &bytes)
     return ScalePicture(image);
 }
 
-ScalePicture readBitmapFile(const QString &path)
+void openRegularFile(QFile &file, const QString &path)
 {
-    // Only a regular file is opened: a pipe or device of that name would block the start or
-    // never end.
     if (!QFileInfo(path).isFile()) {
         throwCannotOpen(path);
     }
-    QFile file(path);
+    file.setFileName(path);
     if (!file.open(QIODevice::ReadOnly)) {
         throwCannotOpen(path);
     }
+}
+
+ScalePicture readBitmapFile(const QString &path)
+{
+    QFile file;
+    openRegularFile(file, path);
     if (file.size() > MaximumFileSize) {
         throwInvalidBitmap();
     }

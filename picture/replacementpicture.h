@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QFile;
+
 #include <cstdint>
 #include <optional>
 
@@ -23,6 +25,10 @@ QString replacementFileName();
 /// when there is no such file or the name is a directory; throws Failure when the file cannot
 /// be opened ("Datei ... kann nicht geöffnet werden") or is no bitmap ("Bitmap ist ungültig").
 std::optional<ScalePicture> loadReplacementPicture(const QString &directory);
+
+/// Opens path for reading if it names a regular file; a pipe or device would block or never
+/// end. Throws Failure("Datei ... kann nicht geöffnet werden") otherwise.
+void openRegularFile(QFile &file, const QString &path);
 
 /// Reads a Windows bitmap file; throws Failure as loadReplacementPicture() does.
 ScalePicture readBitmapFile(const QString &path);

@@ -34,27 +34,7 @@ if [ "$mode" = test ] || [ "$mode" = package ]; then
     packages+=(dpkg-dev file desktop-file-utils)
 fi
 
-missing=()
-for package in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
-        missing+=("$package")
-    fi
-done
-
-if [ ${#missing[@]} -gt 0 ]; then
-    echo "Installing: ${missing[*]}"
-    if [ "$(id -u)" -eq 0 ]; then
-        apt-get update -qq
-        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
-    elif command -v sudo >/dev/null 2>&1; then
-        sudo apt-get update -qq
-        sudo DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
-    else
-        echo "Please install these Debian packages as root, then run this again:" >&2
-        echo "  apt-get install ${missing[*]}" >&2
-        exit 1
-    fi
-fi
+"$root/tools/install-packages.sh" "${packages[@]}"
 
 # The benchmark harness is built only for the bench mode; naming the option every time keeps a
 # build directory once used for benchmarks from building them for run and test.
