@@ -5,11 +5,13 @@
 #include "pictureview.h"
 
 #include <QAbstractItemModel>
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QFontInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,8 +21,11 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
 
 namespace {
@@ -129,6 +134,8 @@ private Q_SLOTS:
     void everyMouseButtonStartsARun_data();
     void everyMouseButtonStartsARun();
     void pressBelowThePictureListsNoPixels();
+    void everyListedColourTakesOneLine_data();
+    void everyListedColourTakesOneLine();
     void pressInsideAPixelReadsThatPixel();
     void emptyAnswerKeepsTheLists();
     void badCountEmptiesTheListsAndReportsTheText();
@@ -285,6 +292,47 @@ void tst_UnitMain::pressBelowThePictureListsNoPixels()
     QCOMPARE(lines(decimalList(window)), QStringList(18, QStringLiteral("-1")));
     QCOMPARE(lines(hexList(window)), QStringList(18, QStringLiteral("#FFFFFFFF")));
     QCOMPARE(swatchTexts(window), QStringList(18, QStringLiteral("-1")));
+}
+
+void tst_UnitMain::everyListedColourTakesOneLine_data()
+{
+    QTest::addColumn<QString>("family");
+
+    QTest::newRow("window font") << QString();
+    QTest::newRow("fallback font") << QStringLiteral("DejaVu Sans");
+}
+
+// "#FFFFFFFF" is wider than the hexadecimal list's text width; wrapped, it would read as a
+// seven-digit colour followed by a colour "F".
+void tst_UnitMain::everyListedColourTakesOneLine()
+{
+    QFETCH(QString, family);
+
+    TestWindow window;
+    if (!family.isEmpty()) {
+        const QFont font(family, 8);
+        QCOMPARE(QFontInfo(font).family(), family);
+        hexList(window)->setFont(font);
+        decimalList(window)->setFont(font);
+    }
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // The last band, then eight rows below the picture.
+    press(window, QStringLiteral("9"), QPoint(33, 280));
+    QCOMPARE(lines(hexList(window)).count(QStringLiteral("#FFFFFFFF")), 8);
+    QCOMPARE(lines(decimalList(window)).count(QStringLiteral("-1")), 8);
+
+    for (QPlainTextEdit *box : { hexList(window), decimalList(window) }) {
+        QAbstractTextDocumentLayout *layout = box->document()->documentLayout();
+        int shownLines = 0;
+        for (QTextBlock block = box->document()->begin(); block.isValid(); block = block.next()) {
+            layout->blockBoundingRect(block); // lays the block out if it is not yet
+            shownLines += block.layout()->lineCount();
+        }
+        QCOMPARE(shownLines, 9);
+        // Nothing is scrolled aside to make room.
+        QCOMPARE(box->horizontalScrollBar()->value(), 0);
+    }
 }
 
 void tst_UnitMain::pressInsideAPixelReadsThatPixel()
