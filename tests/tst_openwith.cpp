@@ -8,9 +8,9 @@
 
 namespace {
 
-// A GIF of one white pixel: Qt reads GIF but does not write it.
+// A GIF of one see-through pixel: Qt reads GIF but does not write it.
 const QByteArray OnePixelGif = QByteArray::fromHex(
-    "474946383961010001008000000000ffffff21f90401000000002c00000000010001000002024401003b");
+    "47494638396101000100800000000000ffffff21f90401000000002c000000000100010000020144003b");
 
 // The values of one key of the menu entry's main group, split at ";".
 QStringList entryList(const QString &key)
