@@ -108,7 +108,7 @@ bash -n "$root/usr/share/bash-completion/completions/velmora-sample" || fail "th
 command -v lintian >/dev/null || fail "lintian is not installed"
 lintian --pedantic --info --fail-on error,warning "$deb" >"$scratch/lintian.log" 2>&1 ||
     { cat "$scratch/lintian.log" >&2; fail "lintian reports errors or warnings"; }
-sed 's/^/lintian: /' "$scratch/lintian.log"
+grep -v 'running with root privileges' "$scratch/lintian.log" | sed 's/^/lintian: /' || true
 
 export QT_QPA_PLATFORM=offscreen
 export PATH="$root/usr/bin:$PATH"
