@@ -100,7 +100,10 @@ for name in velmora velmora-sample; do
     grep -q "^SYNOPSIS" "$scratch/$name.txt" || fail "$name(1) has no SYNOPSIS"
     zcat "$page" | grep -q "$version" || fail "$name(1) does not name version $version"
 done
-grep -q -- '--export-picture' "$scratch/velmora-sample.txt" || fail "velmora-sample(1) lacks the options of its --help"
+# velmora-sample(1) is made from the help; every long option of the help is on the page.
+while read -r option; do
+    grep -q -- "$option" "$scratch/velmora-sample.txt" || fail "velmora-sample(1) lacks $option of its --help"
+done < <("$root/usr/bin/velmora-sample" --help | grep -oE '^  (-[[:alnum:]], )?--[[:alnum:]-]+' | grep -oE -- '--[[:alnum:]-]+')
 bash -n "$root/usr/share/bash-completion/completions/velmora-sample" || fail "the completion is no bash script"
 
 # Debian's own check of the package: no errors and no warnings. Infos and pedantic tags are shown
