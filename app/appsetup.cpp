@@ -17,7 +17,9 @@ void setUpApplication(QApplication &application)
 {
     // The name, not the display name: Qt appends a display name to every window title.
     QApplication::setApplicationName(QStringLiteral("Velmora"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("velmora"));
+    // Wayland compositors find the menu entry, its name and icon through this id; X11 ones
+    // through the window class, "Velmora", named in the entry as StartupWMClass.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.velmora.Velmora"));
 
     QIcon icon;
     icon.addFile(QStringLiteral(":/icons/velmora16.xpm"));

@@ -29,9 +29,15 @@ if [ "$mode" = test ]; then
     packages+=(xvfb xauth libasan8 libubsan1)
 fi
 # dpkg-dev and file: the package's library dependencies (dpkg-shlibdeps); desktop-file-utils:
-# the menu entry's check. The test mode builds and checks the package too.
+# the menu entry's check; help2man: the manual page of velmora-sample, made from its --help. The
+# test mode builds and checks the package too, with appstream (the software centres' data),
+# man-db (the manual pages), lintian (Debian's check of the package) and bash-completion (the
+# completion of velmora-sample's options).
 if [ "$mode" = test ] || [ "$mode" = package ]; then
-    packages+=(dpkg-dev file desktop-file-utils)
+    packages+=(dpkg-dev file desktop-file-utils help2man)
+fi
+if [ "$mode" = test ]; then
+    packages+=(appstream man-db lintian bash-completion)
 fi
 
 "$root/tools/install-packages.sh" "${packages[@]}"
