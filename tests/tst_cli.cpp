@@ -312,16 +312,16 @@ void tst_Cli::errors_data()
     const QString usage = QString::fromLatin1(UsageLine);
     QTest::newRow("count is no number")
         << QStringList { "33", "8", "abc" }
-        << QStringLiteral("velmora-sample: 'abc' ist kein gültiger Integerwert.\n") << 2;
+        << QStringLiteral("velmora-sample: 'abc' is not a valid integer.\n") << 2;
     QTest::newRow("count beyond 32 bits")
         << QStringList { "33", "8", "2147483648" }
-        << QStringLiteral("velmora-sample: '2147483648' ist kein gültiger Integerwert.\n") << 2;
+        << QStringLiteral("velmora-sample: '2147483648' is not a valid integer.\n") << 2;
     QTest::newRow("count with a trailing blank")
         << QStringList { "33", "8", "18 " }
-        << QStringLiteral("velmora-sample: '18 ' ist kein gültiger Integerwert.\n") << 2;
+        << QStringLiteral("velmora-sample: '18 ' is not a valid integer.\n") << 2;
     QTest::newRow("X is no whole number")
         << QStringList { "1.5", "8", "18" }
-        << QStringLiteral("velmora-sample: '1.5' ist kein gültiger Integerwert.\n") << 2;
+        << QStringLiteral("velmora-sample: '1.5' is not a valid integer.\n") << 2;
     QTest::newRow("unknown option") << QStringList { "--colour", "33", "8", "18" }
                                     << "velmora-sample: Unknown option 'colour'.\n" + usage << 2;
     QTest::newRow("minus and a letter is an option")
@@ -338,7 +338,7 @@ void tst_Cli::errors_data()
             + usage << 2;
     QTest::newRow("unknown format")
         << QStringList { "--format", "xml", "33", "8", "18" }
-        << "velmora-sample: Unknown format 'xml' (use dec, hex, rgb, csv, json, gpl).\n" + usage
+        << "velmora-sample: Unknown format 'xml' (use dec, hex, rgb, csv, json, gpl, css, matplotlib, cpt, paraview).\n" + usage
         << 2;
     QTest::newRow("picture option without its file")
         << QStringList { "33", "8", "18", "--picture" }
