@@ -1,10 +1,7 @@
 #include "sampleformat.h"
 
-#include "colortext.h"
-
-#include <QLocale>
-
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <utility>
 
@@ -26,119 +23,200 @@ constexpr std::array<std::pair<SampleFormat, const char *>, 10> FormatNames = { 
 // The name the colour map formats give the colours.
 constexpr char MapName[] = "velmora";
 
-QByteArray number(std::int64_t value)
+// Numbers are written straight into the line: long runs format millions of them, and a
+// temporary text per number would cost more than the reading.
+void put(QByteArray &line, std::int64_t value)
 {
-    return QByteArray::number(static_cast<qlonglong>(value));
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    line.append(digits, end - digits);
 }
 
 // The shortest text that reads back as the same double ("0.5", "0.05555555555555555", "1e+300"),
 // a number in JSON, Python and the colour table alike.
-QByteArray realNumber(double value)
+void putReal(QByteArray &line, double value)
 {
-    return QByteArray::number(value, 'g', QLocale::FloatingPointShortest);
+    char digits[32];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    line.append(digits, end - digits);
+}
+
+void putHexDigits(QByteArray &line, std::uint32_t bits, int count)
+{
+    static constexpr char Digits[] = "0123456789ABCDEF";
+    char text[8];
+    for (int i = count - 1; i >= 0; --i) {
+        text[i] = Digits[bits & 0xF];
+        bits >>= 4;
+    }
+    line.append(text, count);
+}
+
+// The window's "#" text: the value's own digits, blue first, at least six of them.
+void putHexText(QByteArray &line, ColorValue value)
+{
+    const auto bits = static_cast<std::uint32_t>(value);
+    line.append('#');
+    putHexDigits(line, bits, bits > 0xFFFFFFF ? 8 : bits > 0xFFFFFF ? 7 : 6);
+}
+
+bool isPixel(ColorValue value) { return value != NoPixel; }
+
+// "#RRGGBB", two upper-case hexadecimal digits per channel, red first; noPixel for no pixel.
+void putRgb(QByteArray &line, ColorValue value, const char *noPixel = "none")
+{
+    if (!isPixel(value)) {
+        line.append(noPixel);
+        return;
+    }
+    line.append('#');
+    putHexDigits(line,
+        (std::uint32_t(redOf(value)) << 16) | (greenOf(value) << 8) | std::uint32_t(blueOf(value)),
+        6);
+}
+
+QByteArray rgbText(ColorValue value)
+{
+    QByteArray text;
+    putRgb(text, value);
+    return text;
 }
 
 // A title as one line: the formats carry it in a single header or comment line.
-QByteArray oneLine(const QString &title)
-{
-    return title.simplified().toUtf8();
-}
+QByteArray oneLine(const QString &title) { return title.simplified().toUtf8(); }
 
-// Two upper-case hexadecimal digits per channel, red first.
-QByteArray rgbText(ColorValue value)
+QByteArray startLine()
 {
-    if (value == NoPixel) {
-        return QByteArrayLiteral("none");
-    }
-    const int rgb = (redOf(value) << 16) | (greenOf(value) << 8) | blueOf(value);
-    return '#' + QByteArray::number(rgb, 16).rightJustified(6, '0').toUpper();
-}
-
-bool isPixel(ColorValue value)
-{
-    return value != NoPixel;
-}
-
-QByteArray spreadText(const Sample &sample)
-{
-    return isPixel(sample.value) ? number(sample.spread) : QByteArray();
+    QByteArray line;
+    line.reserve(192);
+    return line;
 }
 
 QByteArray csvEntry(const Sample &sample, bool withSpread)
 {
-    QByteArray line = number(sample.index) + ',' + number(sample.x) + ',' + number(sample.y) + ',';
+    QByteArray line = startLine();
+    put(line, sample.index);
+    line.append(',');
+    put(line, sample.x);
+    line.append(',');
+    put(line, sample.y);
+    line.append(',');
     if (isPixel(sample.value)) {
-        line += number(redOf(sample.value)) + ',' + number(greenOf(sample.value)) + ','
-                + number(blueOf(sample.value)) + ',';
+        for (const int channel : { redOf(sample.value), greenOf(sample.value), blueOf(sample.value) }) {
+            put(line, channel);
+            line.append(',');
+        }
     } else {
-        line += ",,,";
+        line.append(",,,");
     }
-    line += decimalText(sample.value).toLatin1() + ',' + hexText(sample.value).toLatin1();
+    put(line, sample.value);
+    line.append(',');
+    putHexText(line, sample.value);
     if (withSpread) {
-        line += ',' + spreadText(sample);
+        line.append(',');
+        if (isPixel(sample.value)) {
+            put(line, sample.spread);
+        }
     }
-    return line + '\n';
+    line.append('\n');
+    return line;
 }
 
 // One object a line; the separating comma goes before every entry but the first, so nothing
 // has to be taken back when the run ends.
 QByteArray jsonEntry(const Sample &sample, bool withSpread)
 {
-    QByteArray line = sample.index == 0 ? QByteArrayLiteral("\n  {") : QByteArrayLiteral(",\n  {");
-    line += "\"index\": " + number(sample.index) + ", \"x\": " + number(sample.x)
-            + ", \"y\": " + number(sample.y);
+    QByteArray line = startLine();
+    line.append(sample.index == 0 ? "\n  {\"index\": " : ",\n  {\"index\": ");
+    put(line, sample.index);
+    line.append(", \"x\": ");
+    put(line, sample.x);
+    line.append(", \"y\": ");
+    put(line, sample.y);
     if (isPixel(sample.value)) {
-        line += ", \"red\": " + number(redOf(sample.value)) + ", \"green\": "
-                + number(greenOf(sample.value)) + ", \"blue\": " + number(blueOf(sample.value));
+        line.append(", \"red\": ");
+        put(line, redOf(sample.value));
+        line.append(", \"green\": ");
+        put(line, greenOf(sample.value));
+        line.append(", \"blue\": ");
+        put(line, blueOf(sample.value));
     } else {
-        line += ", \"red\": null, \"green\": null, \"blue\": null";
+        line.append(", \"red\": null, \"green\": null, \"blue\": null");
     }
-    line += ", \"decimal\": " + decimalText(sample.value).toLatin1() + ", \"hex\": \""
-            + hexText(sample.value).toLatin1() + '"';
+    line.append(", \"decimal\": ");
+    put(line, sample.value);
+    line.append(", \"hex\": \"");
+    putHexText(line, sample.value);
+    line.append('"');
     if (withSpread) {
-        line += ", \"spread\": " + (isPixel(sample.value) ? spreadText(sample) : "null");
+        line.append(", \"spread\": ");
+        if (isPixel(sample.value)) {
+            put(line, sample.spread);
+        } else {
+            line.append("null");
+        }
     }
-    return line + '}';
+    line.append('}');
+    return line;
 }
 
 QByteArray paletteEntry(const Sample &sample)
 {
+    QByteArray line = startLine();
     if (!isPixel(sample.value)) {
-        return "# " + number(sample.index) + ": no pixel at " + number(sample.x) + ','
-               + number(sample.y) + '\n';
+        line.append("# ");
+        put(line, sample.index);
+        line.append(": no pixel at ");
+        put(line, sample.x);
+        line.append(',');
+        put(line, sample.y);
+        line.append('\n');
+        return line;
     }
-    const auto channel = [](int value) { return QByteArray::number(value).rightJustified(3, ' '); };
-    return channel(redOf(sample.value)) + ' ' + channel(greenOf(sample.value)) + ' '
-           + channel(blueOf(sample.value)) + '\t' + rgbText(sample.value) + '\n';
+    for (const int channel : { redOf(sample.value), greenOf(sample.value), blueOf(sample.value) }) {
+        line.append(QByteArray::number(channel).rightJustified(3, ' '));
+        line.append(' ');
+    }
+    line.chop(1);
+    line.append('\t');
+    putRgb(line, sample.value);
+    line.append('\n');
+    return line;
 }
 
 QByteArray cssEntry(const Sample &sample)
 {
-    return "  --velmora-" + number(sample.index) + ": "
-           + (isPixel(sample.value) ? rgbText(sample.value) : QByteArrayLiteral("transparent"))
-           + ";\n";
+    QByteArray line = startLine();
+    line.append("  --velmora-");
+    put(line, sample.index);
+    line.append(": ");
+    putRgb(line, sample.value, "transparent");
+    line.append(";\n");
+    return line;
 }
 
 // No pixel is fully transparent black: the colour map keeps its length and order.
 QByteArray matplotlibEntry(const Sample &sample)
 {
-    return "    \""
-           + (isPixel(sample.value) ? rgbText(sample.value) : QByteArrayLiteral("#00000000"))
-           + "\",\n";
+    QByteArray line = startLine();
+    line.append("    \"");
+    putRgb(line, sample.value, "#00000000");
+    line.append("\",\n");
+    return line;
 }
 
 // "R/G/B", or "-", the table's mark for a slice or end that is not painted.
-QByteArray tableColor(ColorValue value)
+void putTableColor(QByteArray &line, ColorValue value)
 {
     if (!isPixel(value)) {
-        return QByteArrayLiteral("-");
+        line.append('-');
+        return;
     }
-    return number(redOf(value)) + '/' + number(greenOf(value)) + '/' + number(blueOf(value));
-}
-
-QByteArray channelFraction(int channel)
-{
-    return realNumber(channel / 255.0);
+    put(line, redOf(value));
+    line.append('/');
+    put(line, greenOf(value));
+    line.append('/');
+    put(line, blueOf(value));
 }
 
 } // namespace
@@ -220,10 +298,16 @@ QByteArray SampleFormatter::opening(const QString &title) const
 QByteArray SampleFormatter::entry(const Sample &sample)
 {
     switch (m_format) {
-    case SampleFormat::Decimal:
-        return decimalText(sample.value).toLatin1() + '\n';
-    case SampleFormat::Hex:
-        return hexText(sample.value).toLatin1() + '\n';
+    case SampleFormat::Decimal: {
+        QByteArray line = startLine();
+        put(line, sample.value);
+        return line.append('\n');
+    }
+    case SampleFormat::Hex: {
+        QByteArray line = startLine();
+        putHexText(line, sample.value);
+        return line.append('\n');
+    }
     case SampleFormat::Rgb:
         return rgbText(sample.value) + '\n';
     case SampleFormat::Csv:
@@ -251,11 +335,16 @@ QByteArray SampleFormatter::tableEntry(const Sample &sample)
         m_first = sample.value;
     }
     m_last = sample.value;
-    const QByteArray color = tableColor(sample.value);
-    return realNumber(valueBetween(m_layout.low, m_layout.high, sample.index, m_layout.count))
-           + '\t' + color + '\t'
-           + realNumber(valueBetween(m_layout.low, m_layout.high, sample.index + 1, m_layout.count))
-           + '\t' + color + '\n';
+    QByteArray line = startLine();
+    putReal(line, valueBetween(m_layout.low, m_layout.high, sample.index, m_layout.count));
+    line.append('\t');
+    putTableColor(line, sample.value);
+    line.append('\t');
+    putReal(line, valueBetween(m_layout.low, m_layout.high, sample.index + 1, m_layout.count));
+    line.append('\t');
+    putTableColor(line, sample.value);
+    line.append('\n');
+    return line;
 }
 
 // A value and its red, green and blue as fractions; the first colour sits at the range's low
@@ -265,12 +354,14 @@ QByteArray SampleFormatter::presetEntry(const Sample &sample)
     if (!isPixel(sample.value)) {
         return QByteArray();
     }
-    QByteArray line =
-            m_written++ == 0 ? QByteArrayLiteral("\n      ") : QByteArrayLiteral(",\n      ");
-    return line
-           + realNumber(valueBetween(m_layout.low, m_layout.high, sample.index, m_layout.count - 1))
-           + ", " + channelFraction(redOf(sample.value)) + ", "
-           + channelFraction(greenOf(sample.value)) + ", " + channelFraction(blueOf(sample.value));
+    QByteArray line = startLine();
+    line.append(m_written++ == 0 ? "\n      " : ",\n      ");
+    putReal(line, valueBetween(m_layout.low, m_layout.high, sample.index, m_layout.count - 1));
+    for (const int channel : { redOf(sample.value), greenOf(sample.value), blueOf(sample.value) }) {
+        line.append(", ");
+        putReal(line, channel / 255.0);
+    }
+    return line;
 }
 
 QByteArray SampleFormatter::closing(std::int64_t count) const
@@ -286,7 +377,11 @@ QByteArray SampleFormatter::closing(std::int64_t count) const
         // Below the range the first colour, above it the last; no data is drawn grey.
         QByteArray ends;
         if (count > 0) {
-            ends = "B\t" + tableColor(m_first) + "\nF\t" + tableColor(m_last) + '\n';
+            ends.append("B\t");
+            putTableColor(ends, m_first);
+            ends.append("\nF\t");
+            putTableColor(ends, m_last);
+            ends.append('\n');
         }
         return ends + "N\t128/128/128\n";
     }
