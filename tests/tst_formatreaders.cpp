@@ -1,5 +1,6 @@
 // The colour map formats read back by the programs they are written for: matplotlib runs the
-// Python snippet, GMT reads the colour palette table, and the JSON outputs are parsed.
+// Python snippet, GMT reads the colour palette table, ParaView applies the preset, and the JSON
+// outputs are parsed.
 
 #include <QDir>
 #include <QFile>
@@ -69,6 +70,20 @@ with open(sys.argv[1], encoding="utf-8") as file:
 print(json.dumps(document, sort_keys=True))
 )";
 
+// Imports the preset file into ParaView, applies it unscaled to a colour map, and prints what
+// the colour map then holds.
+const char ParaViewReader[] = R"(
+import json, sys
+from paraview.simple import GetColorTransferFunction, ImportPresets
+if not ImportPresets(sys.argv[1]):
+    sys.exit("ParaView did not import the preset")
+lut = GetColorTransferFunction("values")
+if not lut.ApplyPreset(sys.argv[2], False):
+    sys.exit("ParaView did not apply the preset")
+print(json.dumps({"ColorSpace": lut.ColorSpace.GetData(), "NanColor": list(lut.NanColor),
+                  "RGBPoints": [round(v, 6) for v in lut.RGBPoints]}, sort_keys=True))
+)";
+
 } // namespace
 
 class tst_FormatReaders : public QObject
@@ -82,6 +97,7 @@ private Q_SLOTS:
     void gmtReadsThePaletteTable_data();
     void gmtReadsThePaletteTable();
     void paraviewPresetHasThePresetStructure();
+    void paraviewAppliesThePreset();
     void pythonParsesTheJson();
 
 private:
@@ -267,6 +283,37 @@ void tst_FormatReaders::paraviewPresetHasThePresetStructure()
     }
     QCOMPARE(xs, QList<double>({ 2, 3 }));
     QCOMPARE(channels, QList<int>({ 100, 0, 5, 180, 120, 5 }));
+}
+
+void tst_FormatReaders::paraviewAppliesThePreset()
+{
+    const QString pvbatch = QStandardPaths::findExecutable(QStringLiteral("pvbatch"));
+    if (pvbatch.isEmpty()) {
+        QSKIP("ParaView's pvbatch is not installed");
+    }
+    const QString preset = sampleToFile({ "--format", "paraview", "--range", "2", "4", "--to", "80",
+                                          "2", "--ends", "0", "2", "3" },
+                                        "applied.json");
+    QVERIFY(!preset.isEmpty());
+    QFile script(path(QStringLiteral("paraview-reader.py")));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write(ParaViewReader);
+    script.close();
+
+    // ParaView keeps imported presets in the user's settings; a home of its own keeps earlier
+    // presets of the same name out of the way.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), m_dir.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
+    const Result result = run(pvbatch, { script.fileName(), preset, QStringLiteral("velmora") },
+                              environment);
+    QVERIFY2(result.exitCode == 0, result.err.constData());
+    // Block 0 (100, 0, 5) at 2 and block 4 (180, 120, 5) at 4; the point past the picture is
+    // left out. A preset ParaView cannot use leaves its default map, which differs from this.
+    QCOMPARE(result.out.trimmed().split('\n').last(),
+             QByteArray("{\"ColorSpace\": \"RGB\", \"NanColor\": [0.5, 0.5, 0.5], "
+                        "\"RGBPoints\": [2.0, 0.392157, 0.0, 0.019608, 3.0, 0.705882, 0.470588, "
+                        "0.019608]}"));
 }
 
 void tst_FormatReaders::pythonParsesTheJson()
