@@ -2,9 +2,22 @@
 
 #include "scalepicture.h"
 
+#include <QApplication>
 #include <QMouseEvent>
-#include <QtMath>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QWheelEvent>
+#include <QtMath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// One notch of a common mouse wheel turns it by 15 degrees, reported in eighths of a degree.
+constexpr double NotchAngle = 120;
+
+} // namespace
 
 PictureView::PictureView(QWidget *parent) : QWidget(parent)
 {
@@ -13,6 +26,9 @@ PictureView::PictureView(QWidget *parent) : QWidget(parent)
 
 void PictureView::setPicture(const ScalePicture &picture)
 {
+    m_offset = QPoint();
+    m_pendingScroll = QPointF();
+    m_pictureSize = QSize(picture.width(), picture.height());
     if (picture.height() == 0) {
         m_pixmap = QPixmap();
         update();
@@ -36,13 +52,21 @@ void PictureView::setPicture(const ScalePicture &picture)
     update();
 }
 
-void PictureView::paintEvent(QPaintEvent *)
+QPoint PictureView::largestOffset() const
+{
+    // At the far end the picture's last row and column lie on the control's last ones.
+    return QPoint(std::max(0, m_pictureSize.width() - width()),
+                  std::max(0, m_pictureSize.height() - height()));
+}
+
+void PictureView::paintEvent(QPaintEvent *event)
 {
     if (m_pixmap.isNull()) {
         return;
     }
     QPainter painter(this);
-    painter.drawPixmap(0, 0, m_pixmap);
+    const QRect area = event->rect();
+    painter.drawPixmap(area, m_pixmap, area.translated(m_offset));
 }
 
 void PictureView::mousePressEvent(QMouseEvent *event)
@@ -51,5 +75,32 @@ void PictureView::mousePressEvent(QMouseEvent *event)
     // rounding would pick its neighbour.
     const QPointF position = event->position();
     Q_EMIT pressed(event->button(), event->modifiers(),
-                   QPoint(qFloor(position.x()), qFloor(position.y())));
+                   QPoint(qFloor(position.x()), qFloor(position.y())) + m_offset);
+}
+
+void PictureView::wheelEvent(QWheelEvent *event)
+{
+    const QPoint largest = largestOffset();
+    if (largest.isNull()) {
+        event->ignore();
+        return;
+    }
+    QPoint angle = event->angleDelta();
+    // Shift turns the vertical wheel into a horizontal one, as in most viewers.
+    if ((event->modifiers() & Qt::ShiftModifier) && angle.x() == 0) {
+        angle = QPoint(angle.y(), 0);
+    }
+    // Turning the wheel away from the user (a positive angle) shows what lies above or left.
+    const double lineStep = QApplication::wheelScrollLines() * WheelLinePixels / NotchAngle;
+    m_pendingScroll -= QPointF(angle) * lineStep;
+    const QPoint whole(int(std::trunc(m_pendingScroll.x())), int(std::trunc(m_pendingScroll.y())));
+    m_pendingScroll -= QPointF(whole);
+
+    const QPoint offset(std::clamp(m_offset.x() + whole.x(), 0, largest.x()),
+                        std::clamp(m_offset.y() + whole.y(), 0, largest.y()));
+    if (offset != m_offset) {
+        m_offset = offset;
+        update();
+    }
+    event->accept();
 }

@@ -2,20 +2,30 @@
 #define APP_PICTUREVIEW_H
 
 #include <QPixmap>
+#include <QPointF>
 #include <QWidget>
 
 class ScalePicture;
 
-/// The picture control: draws the picture unscaled at its top-left corner, the pixels of the
-/// picture's see-through colour left out, and reports every mouse press in picture coordinates.
+/// The picture control: draws the picture unscaled, the pixels of the picture's see-through
+/// colour left out, and reports every mouse press in picture coordinates. A picture larger than
+/// the control scrolls with the mouse wheel (Shift or a horizontal wheel for left and right);
+/// unscrolled, its top-left corner lies on the control's.
 class PictureView : public QWidget
 {
     Q_OBJECT
 
 public:
+    /// The distance one line of a wheel step scrolls, as in Qt's scroll areas.
+    static constexpr int WheelLinePixels = 20;
+
     explicit PictureView(QWidget *parent = nullptr);
 
+    /// Shows the picture, unscrolled.
     void setPicture(const ScalePicture &picture);
+
+    /// The picture point that lies on the control's top-left corner.
+    QPoint scrollOffset() const { return m_offset; }
 
 Q_SIGNALS:
     void pressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPoint &point);
@@ -23,9 +33,16 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
+    QPoint largestOffset() const;
+
     QPixmap m_pixmap;
+    QSize m_pictureSize;
+    QPoint m_offset;
+    // What a high-resolution wheel turned by less than a pixel, kept for its next step.
+    QPointF m_pendingScroll;
 };
 
 #endif

@@ -1,12 +1,15 @@
 #include "builtinpicture.h"
 #include "commandline.h"
 #include "outputstream.h"
+#include "pictureerror.h"
 #include "picturefile.h"
+#include "pictureloader.h"
 #include "sampleformat.h"
 #include "scalepicture.h"
 #include "scalesampler.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -77,6 +80,20 @@ int printRun(const ScalePicture &picture, const Run &run, SampleFormat format, c
     return Done;
 }
 
+// "-" names standard input, as it does for most tools that read files.
+ScalePicture readPicture(const QString &path)
+{
+    if (path != QLatin1String("-")) {
+        return readPictureFile(path);
+    }
+    QFile input;
+    if (!input.open(stdin, QIODevice::ReadOnly)) {
+        throw PictureError(PictureError::Kind::CannotOpen, QStringLiteral("standard input"),
+                           input.errorString());
+    }
+    return readPictureDevice(input, QStringLiteral("standard input"));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -113,10 +130,10 @@ int main(int argc, char *argv[])
 
     ScalePicture picture;
     try {
-        picture = invocation.picturePath ? readPictureFile(*invocation.picturePath)
+        picture = invocation.picturePath ? readPicture(*invocation.picturePath)
                                          : ScalePicture(drawBuiltInPicture());
-    } catch (const Failure &failure) {
-        printError(failure.message());
+    } catch (const PictureError &error) {
+        printError(error.commandLineMessage());
         return WrongInput;
     }
 

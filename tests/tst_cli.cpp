@@ -347,29 +347,32 @@ void tst_Cli::errors_data()
         << QStringList { "--export-picture", path(QStringLiteral("never.bmp")), "33", "8" }
         << "velmora-sample: Expected the three arguments X Y N, got 2.\n" + usage << 2;
 
-    const auto cannotOpen = [this](const QString &name) {
-        return QStringLiteral("velmora-sample: Datei %1 kann nicht geöffnet werden.\n")
-            .arg(path(name));
+    const auto cannotOpen = [this](const QString &name, const QString &cause) {
+        return QStringLiteral("velmora-sample: Cannot open %1: %2.\n").arg(path(name), cause);
     };
     const auto invalid = [this](const QString &name, const QString &reason) {
-        return QStringLiteral("velmora-sample: %1: %2.\n").arg(path(name), reason);
+        return QStringLiteral("velmora-sample: %1: not a valid picture (%2)\n")
+            .arg(path(name), reason);
     };
     const auto readPicture = [this](const QString &name) {
         return QStringList { "--picture", path(name), "33", "8", "18" };
     };
-    QTest::newRow("missing picture") << readPicture("absent.png") << cannotOpen("absent.png") << 2;
+    QTest::newRow("missing picture") << readPicture("absent.png")
+                                     << cannotOpen("absent.png", "No such file or directory") << 2;
     QTest::newRow("picture is a folder")
-        << readPicture("folder.png") << cannotOpen("folder.png") << 2;
+        << readPicture("folder.png") << cannotOpen("folder.png", "Is a directory") << 2;
     QTest::newRow("no picture at all")
         << readPicture("notes.txt") << invalid("notes.txt", "Unsupported image format") << 2;
     QTest::newRow("empty file") << readPicture("empty.png")
-                                << invalid("empty.png", "Unsupported image format") << 2;
+                                << invalid("empty.png", "empty file") << 2;
     QTest::newRow("cut-off PNG") << readPicture("cut.png")
-                                 << invalid("cut.png", "Bitmap ist ungültig") << 2;
+                                 << invalid("cut.png", "Unable to read image data") << 2;
     QTest::newRow("header claims huge dimensions")
-        << readPicture("claims-huge.ppm") << invalid("claims-huge.ppm", "Bitmap ist ungültig") << 2;
+        << readPicture("claims-huge.ppm") << invalid("claims-huge.ppm", "more than 67108864 pixels")
+        << 2;
     QTest::newRow("complete picture over the pixel limit")
-        << readPicture("over-limit.pbm") << invalid("over-limit.pbm", "Bitmap ist ungültig") << 2;
+        << readPicture("over-limit.pbm") << invalid("over-limit.pbm", "more than 67108864 pixels")
+        << 2;
 
     const QString unwritable = path(QStringLiteral("no-such-folder/scale.bmp"));
     QTest::newRow("export into a missing folder")
