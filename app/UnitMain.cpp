@@ -128,7 +128,9 @@ void TfrmMain::showError(const QString &message)
 void TfrmMain::setPicture(const ScalePicture &picture)
 {
     m_picture = picture;
-    m_ui->Image->setPicture(m_picture);
+    // The built-in picture keeps its hidden field beyond the control's right edge hidden; a
+    // picture from a file scrolls when it is larger than the control.
+    m_ui->Image->setPicture(m_picture, true);
 }
 
 void TfrmMain::FormShow()

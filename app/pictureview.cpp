@@ -24,8 +24,9 @@ PictureView::PictureView(QWidget *parent) : QWidget(parent)
     setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
-void PictureView::setPicture(const ScalePicture &picture)
+void PictureView::setPicture(const ScalePicture &picture, bool scrollable)
 {
+    m_scrollable = scrollable;
     m_offset = QPoint();
     m_pendingScroll = QPointF();
     m_pictureSize = QSize(picture.width(), picture.height());
@@ -54,6 +55,9 @@ void PictureView::setPicture(const ScalePicture &picture)
 
 QPoint PictureView::largestOffset() const
 {
+    if (!m_scrollable) {
+        return QPoint();
+    }
     // At the far end the picture's last row and column lie on the control's last ones.
     return QPoint(std::max(0, m_pictureSize.width() - width()),
                   std::max(0, m_pictureSize.height() - height()));

@@ -21,8 +21,9 @@ public:
 
     explicit PictureView(QWidget *parent = nullptr);
 
-    /// Shows the picture, unscrolled.
-    void setPicture(const ScalePicture &picture);
+    /// Shows the picture, unscrolled. A picture that may not scroll shows its top-left corner
+    /// only, as the built-in picture always has.
+    void setPicture(const ScalePicture &picture, bool scrollable = false);
 
     /// The picture point that lies on the control's top-left corner.
     QPoint scrollOffset() const { return m_offset; }
@@ -41,6 +42,7 @@ private:
     QPixmap m_pixmap;
     QSize m_pictureSize;
     QPoint m_offset;
+    bool m_scrollable = false;
     // What a high-resolution wheel turned by less than a pixel, kept for its next step.
     QPointF m_pendingScroll;
 };
