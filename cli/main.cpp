@@ -87,7 +87,7 @@ ScalePicture readPicture(const QString &path)
         return readPictureFile(path);
     }
     QFile input;
-    if (!input.open(stdin, QIODevice::ReadOnly)) {
+    if (!input.open(stdin, QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         throw PictureError(PictureError::Kind::CannotOpen, QStringLiteral("standard input"),
                            input.errorString());
     }

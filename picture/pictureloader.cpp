@@ -10,6 +10,7 @@
 #include <QImageReader>
 #include <QStringList>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -207,18 +208,25 @@ ScalePicture readPictureFile(const QString &path, PictureFormats formats)
 
 ScalePicture readPictureDevice(QIODevice &device, const QString &name)
 {
+    // Read straight into one buffer that grows by doubling up to one byte over the limit, so
+    // that an endless stream costs no more memory than the largest picture file.
+    constexpr qint64 Limit = MaximumPictureBytes + 1;
     QByteArray bytes;
-    constexpr qint64 Chunk = 1 << 20;
+    qint64 used = 0;
     for (;;) {
-        const QByteArray chunk = device.read(Chunk);
-        if (chunk.isEmpty()) {
+        if (used == bytes.size()) {
+            if (used == Limit) {
+                throw PictureError(PictureError::Kind::InvalidPicture, name, tooLarge());
+            }
+            bytes.resize(qsizetype(std::min<qint64>(Limit, std::max<qint64>(used * 2, 1 << 16))));
+        }
+        const qint64 read = device.read(bytes.data() + used, bytes.size() - used);
+        if (read <= 0) {
             break;
         }
-        if (bytes.size() + chunk.size() > MaximumPictureBytes) {
-            throw PictureError(PictureError::Kind::InvalidPicture, name, tooLarge());
-        }
-        bytes += chunk;
+        used += read;
     }
+    bytes.truncate(qsizetype(used));
     // An empty read is the end of the data or a failure; a file device tells which.
     const auto *file = qobject_cast<const QFileDevice *>(&device);
     if (file && file->error() != QFileDevice::NoError) {

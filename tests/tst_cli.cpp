@@ -110,6 +110,8 @@ private Q_SLOTS:
     void exportedFileIsA24BitBitmap();
     void exportedPngReadsBackUnchanged();
     void closedPipeEndsTheRun();
+    void pictureFromStandardInput_data();
+    void pictureFromStandardInput();
     void helpAndVersion_data();
     void helpAndVersion();
 
@@ -459,6 +461,51 @@ void tst_Cli::closedPipeEndsTheRun()
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(result.err, QByteArray("status 0\n"));
     QCOMPARE(result.out, QByteArray("78846\n78846\n78846\n"));
+}
+
+void tst_Cli::pictureFromStandardInput_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QByteArray>("err");
+    QTest::addColumn<int>("exitCode");
+
+    QTest::newRow("PNG through a pipe") << QStringLiteral("cat \"$1\" |") + path("scale.png")
+                                        << QByteArray("#FF0000\n#008000\n#0000FF\n#0A141E\n")
+                                        << QByteArray() << 0;
+    QTest::newRow("cut-off PNG") << QStringLiteral("cat \"$1\" |") + path("cut.png") << QByteArray()
+                                 << QByteArray("velmora-sample: standard input: not a valid picture "
+                                               "(Unable to read image data)\n")
+                                 << 2;
+    QTest::newRow("nothing") << QStringLiteral("</dev/null") << QByteArray()
+                             << QByteArray("velmora-sample: standard input: not a valid picture "
+                                           "(empty file)\n")
+                             << 2;
+    // An endless stream is read only up to the largest picture file there can be.
+    QTest::newRow("endless") << QStringLiteral("</dev/zero") << QByteArray()
+                             << QByteArray("velmora-sample: standard input: not a valid picture "
+                                           "(more than 268500992 bytes)\n")
+                             << 2;
+}
+
+void tst_Cli::pictureFromStandardInput()
+{
+    QFETCH(QString, input);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, err);
+    QFETCH(int, exitCode);
+
+    // The row gives what feeds standard input: a pipe from the file after "|", or a redirection.
+    const qsizetype bar = input.indexOf(QLatin1Char('|'));
+    const QString feed = bar < 0 ? QString() : input.left(bar + 1);
+    const QString file = bar < 0 ? QString() : input.mid(bar + 1);
+    const QString redirect = bar < 0 ? input : QString();
+    const QString script = QStringLiteral("%1 \"$0\" --picture - --format rgb 0 0 4 %2")
+                               .arg(feed, redirect);
+    const Result result = runProgram(QStringLiteral("sh"), { "-c", script, Program, file });
+    QCOMPARE(withoutDecoderNoise(result.err), err);
+    QCOMPARE(result.out, out);
+    QCOMPARE(result.exitCode, exitCode);
 }
 
 void tst_Cli::helpAndVersion_data()
