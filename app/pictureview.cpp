@@ -31,25 +31,26 @@ void PictureView::setPicture(const ScalePicture &picture, bool scrollable)
     m_pendingScroll = QPointF();
     m_pictureSize = QSize(picture.width(), picture.height());
     if (picture.height() == 0) {
-        m_pixmap = QPixmap();
+        m_shown = QImage();
         update();
         return;
     }
     // Pixels of the bottom-left pixel's colour show the window behind; pixel reads of the
-    // picture itself are not affected.
-    QImage image = picture.image().convertToFormat(QImage::Format_ARGB32);
+    // picture itself are not affected. One pass straight into the format the raster engine
+    // draws fastest: a large picture is not copied again for drawing.
+    const QImage &source = picture.image();
+    m_shown = QImage(source.size(), QImage::Format_ARGB32_Premultiplied);
     const ColorValue seeThroughValue = picture.seeThroughColor();
     const QRgb seeThrough = qRgb(redOf(seeThroughValue), greenOf(seeThroughValue),
                                  blueOf(seeThroughValue));
-    for (int y = 0; y < image.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if (line[x] == seeThrough) {
-                line[x] = 0;
-            }
+    for (int y = 0; y < source.height(); ++y) {
+        const auto *in = reinterpret_cast<const QRgb *>(source.constScanLine(y));
+        auto *out = reinterpret_cast<QRgb *>(m_shown.scanLine(y));
+        for (int x = 0; x < source.width(); ++x) {
+            const QRgb pixel = in[x] | 0xFF000000u;
+            out[x] = pixel == seeThrough ? 0 : pixel;
         }
     }
-    m_pixmap = QPixmap::fromImage(image);
     update();
 }
 
@@ -65,12 +66,12 @@ QPoint PictureView::largestOffset() const
 
 void PictureView::paintEvent(QPaintEvent *event)
 {
-    if (m_pixmap.isNull()) {
+    if (m_shown.isNull()) {
         return;
     }
     QPainter painter(this);
     const QRect area = event->rect();
-    painter.drawPixmap(area, m_pixmap, area.translated(m_offset));
+    painter.drawImage(area, m_shown, area.translated(m_offset));
 }
 
 void PictureView::mousePressEvent(QMouseEvent *event)

@@ -1,7 +1,7 @@
 #ifndef APP_PICTUREVIEW_H
 #define APP_PICTUREVIEW_H
 
-#include <QPixmap>
+#include <QImage>
 #include <QPointF>
 #include <QWidget>
 
@@ -39,7 +39,8 @@ protected:
 private:
     QPoint largestOffset() const;
 
-    QPixmap m_pixmap;
+    // The picture as drawn: premultiplied, the see-through pixels fully transparent.
+    QImage m_shown;
     QSize m_pictureSize;
     QPoint m_offset;
     bool m_scrollable = false;
