@@ -43,7 +43,7 @@ TfrmMain::TfrmMain(QWidget *parent)
     : QWidget(parent),
       m_ui(std::make_unique<Ui::TfrmMain>()),
       m_colors(new ColorListModel(this)),
-      m_picture(drawBuiltInPicture()),
+      m_picture(builtInPicture()),
       m_pictureDirectory(QCoreApplication::applicationDirPath())
 {
     m_ui->setupUi(this);
@@ -57,7 +57,7 @@ TfrmMain::TfrmMain(QWidget *parent)
     setFont(windowFont());
     m_ui->Label6->adjustSize();
 
-    m_ui->Image->setPicture(m_picture);
+    m_ui->Image->setPicture(m_picture, builtInSeeThroughImage(), false);
     m_ui->ListBoxColors->setModel(m_colors);
     for (QPlainTextEdit *box : { m_ui->RichEditColorsHex, m_ui->RichEditColors }) {
         keepSelectionVisible(box);

@@ -1,6 +1,7 @@
 #include "pictureview.h"
 
 #include "scalepicture.h"
+#include "seethrough.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -26,31 +27,19 @@ PictureView::PictureView(QWidget *parent) : QWidget(parent)
 
 void PictureView::setPicture(const ScalePicture &picture, bool scrollable)
 {
+    // A picture that does not scroll never shows more than the control's area.
+    setPicture(picture,
+               seeThroughImage(picture, scrollable ? picture.image().size() : size()),
+               scrollable);
+}
+
+void PictureView::setPicture(const ScalePicture &picture, const QImage &shown, bool scrollable)
+{
     m_scrollable = scrollable;
     m_offset = QPoint();
     m_pendingScroll = QPointF();
     m_pictureSize = QSize(picture.width(), picture.height());
-    if (picture.height() == 0) {
-        m_shown = QImage();
-        update();
-        return;
-    }
-    // Pixels of the bottom-left pixel's colour show the window behind; pixel reads of the
-    // picture itself are not affected. One pass straight into the format the raster engine
-    // draws fastest: a large picture is not copied again for drawing.
-    const QImage &source = picture.image();
-    m_shown = QImage(source.size(), QImage::Format_ARGB32_Premultiplied);
-    const ColorValue seeThroughValue = picture.seeThroughColor();
-    const QRgb seeThrough = qRgb(redOf(seeThroughValue), greenOf(seeThroughValue),
-                                 blueOf(seeThroughValue));
-    for (int y = 0; y < source.height(); ++y) {
-        const auto *in = reinterpret_cast<const QRgb *>(source.constScanLine(y));
-        auto *out = reinterpret_cast<QRgb *>(m_shown.scanLine(y));
-        for (int x = 0; x < source.width(); ++x) {
-            const QRgb pixel = in[x] | 0xFF000000u;
-            out[x] = pixel == seeThrough ? 0 : pixel;
-        }
-    }
+    m_shown = picture.height() == 0 ? QImage() : shown;
     update();
 }
 

@@ -24,6 +24,8 @@ public:
     /// Shows the picture, unscrolled. A picture that may not scroll shows its top-left corner
     /// only, as the built-in picture always has.
     void setPicture(const ScalePicture &picture, bool scrollable = false);
+    /// The same with what the control shows of the picture made beforehand (seeThroughImage()).
+    void setPicture(const ScalePicture &picture, const QImage &shown, bool scrollable);
 
     /// The picture point that lies on the control's top-left corner.
     QPoint scrollOffset() const { return m_offset; }
