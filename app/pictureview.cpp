@@ -27,10 +27,7 @@ PictureView::PictureView(QWidget *parent) : QWidget(parent)
 
 void PictureView::setPicture(const ScalePicture &picture, bool scrollable)
 {
-    // A picture that does not scroll never shows more than the control's area.
-    setPicture(picture,
-               seeThroughImage(picture, scrollable ? picture.image().size() : size()),
-               scrollable);
+    setPicture(picture, QImage(), scrollable);
 }
 
 void PictureView::setPicture(const ScalePicture &picture, const QImage &shown, bool scrollable)
@@ -38,8 +35,8 @@ void PictureView::setPicture(const ScalePicture &picture, const QImage &shown, b
     m_scrollable = scrollable;
     m_offset = QPoint();
     m_pendingScroll = QPointF();
-    m_pictureSize = QSize(picture.width(), picture.height());
-    m_shown = picture.height() == 0 ? QImage() : shown;
+    m_picture = picture;
+    m_shown = shown;
     update();
 }
 
@@ -49,18 +46,30 @@ QPoint PictureView::largestOffset() const
         return QPoint();
     }
     // At the far end the picture's last row and column lie on the control's last ones.
-    return QPoint(std::max(0, m_pictureSize.width() - width()),
-                  std::max(0, m_pictureSize.height() - height()));
+    return QPoint(std::max(0, m_picture.width() - width()),
+                  std::max(0, m_picture.height() - height()));
 }
 
 void PictureView::paintEvent(QPaintEvent *event)
 {
-    if (m_shown.isNull()) {
-        return;
-    }
     QPainter painter(this);
     const QRect area = event->rect();
-    painter.drawImage(area, m_shown, area.translated(m_offset));
+    if (!m_shown.isNull()) {
+        painter.drawImage(area, m_shown, area.translated(m_offset));
+        return;
+    }
+    // Only the part on screen is made see-through, into one buffer the size of the control: a
+    // large picture costs neither a second copy nor a pass over all its pixels.
+    const QRect source = area.translated(m_offset).intersected(
+            QRect(0, 0, m_picture.width(), m_picture.height()));
+    if (source.isEmpty()) {
+        return;
+    }
+    if (m_frame.width() < source.width() || m_frame.height() < source.height()) {
+        m_frame = QImage(size().expandedTo(source.size()), QImage::Format_ARGB32_Premultiplied);
+    }
+    copySeeThrough(m_picture, source, m_frame);
+    painter.drawImage(source.topLeft() - m_offset, m_frame, QRect(QPoint(), source.size()));
 }
 
 void PictureView::mousePressEvent(QMouseEvent *event)

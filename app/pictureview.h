@@ -1,11 +1,11 @@
 #ifndef APP_PICTUREVIEW_H
 #define APP_PICTUREVIEW_H
 
+#include "scalepicture.h"
+
 #include <QImage>
 #include <QPointF>
 #include <QWidget>
-
-class ScalePicture;
 
 /// The picture control: draws the picture unscaled, the pixels of the picture's see-through
 /// colour left out, and reports every mouse press in picture coordinates. A picture larger than
@@ -41,9 +41,11 @@ protected:
 private:
     QPoint largestOffset() const;
 
-    // The picture as drawn: premultiplied, the see-through pixels fully transparent.
+    ScalePicture m_picture;
+    // What the control shows of the picture when made beforehand (seeThroughImage()).
     QImage m_shown;
-    QSize m_pictureSize;
+    // The part on screen, made see-through at each paint when nothing was made beforehand.
+    QImage m_frame;
     QPoint m_offset;
     bool m_scrollable = false;
     // What a high-resolution wheel turned by less than a pixel, kept for its next step.

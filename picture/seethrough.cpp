@@ -2,20 +2,26 @@
 
 #include "scalepicture.h"
 
-QImage seeThroughImage(const ScalePicture &picture, const QSize &bound)
+void copySeeThrough(const ScalePicture &picture, const QRect &area, QImage &target)
 {
     const QImage &source = picture.image();
-    const QSize size = source.size().boundedTo(bound);
-    QImage shown(size, QImage::Format_ARGB32_Premultiplied);
     const ColorValue value = picture.seeThroughColor();
     const QRgb seeThrough = qRgb(redOf(value), greenOf(value), blueOf(value));
-    for (int y = 0; y < size.height(); ++y) {
-        const auto *in = reinterpret_cast<const QRgb *>(source.constScanLine(y));
-        auto *out = reinterpret_cast<QRgb *>(shown.scanLine(y));
-        for (int x = 0; x < size.width(); ++x) {
+    for (int y = 0; y < area.height(); ++y) {
+        const auto *in = reinterpret_cast<const QRgb *>(source.constScanLine(area.top() + y))
+                + area.left();
+        auto *out = reinterpret_cast<QRgb *>(target.scanLine(y));
+        for (int x = 0; x < area.width(); ++x) {
             const QRgb pixel = in[x] | 0xFF000000u;
             out[x] = pixel == seeThrough ? 0 : pixel;
         }
     }
+}
+
+QImage seeThroughImage(const ScalePicture &picture, const QSize &bound)
+{
+    const QSize size = picture.image().size().boundedTo(bound);
+    QImage shown(size, QImage::Format_ARGB32_Premultiplied);
+    copySeeThrough(picture, QRect(QPoint(), size), shown);
     return shown;
 }

@@ -515,6 +515,11 @@ void tst_PictureOpening::pictureThatFitsDoesNotScroll()
     turnWheel(image, QPoint(0, -120));
     turnWheel(image, QPoint(-120, 0));
     QCOMPARE(image->scrollOffset(), QPoint(0, 0));
+    // The black bottom-left pixel is the see-through colour: the window shows through it.
+    const QImage shown = window.grab().toImage();
+    const QPoint bottomLeft = image->mapTo(&window, QPoint(0, 299));
+    QCOMPARE(shown.pixel(bottomLeft), window.palette().color(QPalette::Button).rgb());
+    QCOMPARE(shown.pixel(bottomLeft + QPoint(1, 0)), qRgb(255, 255, 255));
     window.answers = { QStringLiteral("1") };
     QTest::mouseClick(image, Qt::LeftButton, Qt::NoModifier, QPoint(540, 299));
     QCOMPARE(lines(window, "RichEditColors"), QStringList{ QString::number(Blue) });
