@@ -1,26 +1,33 @@
 #include "editcommands.h"
 
+#include "editcopy.xpm"
+#include "editcut.xpm"
+#include "editdelete.xpm"
+#include "editpaste.xpm"
+#include "editundo.xpm"
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMimeData>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QShortcut>
 #include <QTextCursor>
 
 namespace {
 
-// The images of the edit commands, in the order of their indexes.
-const QString &image(int index)
+// The images of the edit commands, in the order of their indexes. Compiled in as the XPM
+// arrays they are: reading them needs no image reader, which would scan Qt's image format
+// plugins at start.
+QIcon image(int index)
 {
-    static const QString ImageListMain[] = {
-        QStringLiteral(":/icons/editcopy.xpm"),   QStringLiteral(":/icons/editcut.xpm"),
-        QStringLiteral(":/icons/editdelete.xpm"), QStringLiteral(":/icons/editpaste.xpm"),
-        QStringLiteral(":/icons/editundo.xpm"),
+    static const char *const *const ImageListMain[] = {
+        editcopy_xpm, editcut_xpm, editdelete_xpm, editpaste_xpm, editundo_xpm,
     };
-    return ImageListMain[index];
+    return QIcon(QPixmap(ImageListMain[index]));
 }
 
 } // namespace
@@ -97,7 +104,7 @@ QAction *EditCommands::makeAction(const char *name, const QString &caption, cons
     action->setToolTip(hint);
     action->setShortcut(QKeySequence(QKeySequence::StandardKey(shortcut)));
     if (imageIndex >= 0) {
-        action->setIcon(QIcon(image(imageIndex)));
+        action->setIcon(image(imageIndex));
     }
     action->setEnabled(false);
     m_window->addAction(action);
