@@ -1,8 +1,10 @@
 #include "replacementpicture.h"
 
+#include "pictureerror.h"
 #include "pictureloader.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 QString replacementFileName()
@@ -19,6 +21,20 @@ QString userPictureDirectory()
         base = QDir::homePath() + QStringLiteral("/.local/share");
     }
     return QDir(base).filePath(QStringLiteral("velmora"));
+}
+
+void openRegularFile(QFile &file, const QString &path)
+{
+    const auto cannotOpen = [&path] {
+        return PictureError(PictureError::Kind::CannotOpen, path, QStringLiteral("cannot open"));
+    };
+    if (!QFileInfo(path).isFile()) {
+        throw cannotOpen();
+    }
+    file.setFileName(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw cannotOpen();
+    }
 }
 
 ScalePicture decodeBitmap(const QByteArray &bytes)

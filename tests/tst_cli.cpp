@@ -465,24 +465,28 @@ void tst_Cli::closedPipeEndsTheRun()
 
 void tst_Cli::pictureFromStandardInput_data()
 {
-    QTest::addColumn<QString>("input");
+    // What feeds standard input, as a shell text; $1 is the file of the row.
+    QTest::addColumn<QString>("feed");
+    QTest::addColumn<QString>("file");
     QTest::addColumn<QByteArray>("out");
     QTest::addColumn<QByteArray>("err");
     QTest::addColumn<int>("exitCode");
 
-    QTest::newRow("PNG through a pipe") << QStringLiteral("cat \"$1\" |") + path("scale.png")
-                                        << QByteArray("#FF0000\n#008000\n#0000FF\n#0A141E\n")
-                                        << QByteArray() << 0;
-    QTest::newRow("cut-off PNG") << QStringLiteral("cat \"$1\" |") + path("cut.png") << QByteArray()
-                                 << QByteArray("velmora-sample: standard input: not a valid picture "
-                                               "(Unable to read image data)\n")
-                                 << 2;
-    QTest::newRow("nothing") << QStringLiteral("</dev/null") << QByteArray()
+    const QString pipe = QStringLiteral("cat \"$1\" |");
+    QTest::newRow("PNG through a pipe")
+        << pipe << path("scale.png") << QByteArray("#FF0000\n#008000\n#0000FF\n#0A141E\n")
+        << QByteArray() << 0;
+    QTest::newRow("cut-off PNG")
+        << pipe << path("cut.png") << QByteArray()
+        << QByteArray("velmora-sample: standard input: not a valid picture "
+                      "(Unable to read image data)\n")
+        << 2;
+    QTest::newRow("nothing") << QStringLiteral("</dev/null") << QString() << QByteArray()
                              << QByteArray("velmora-sample: standard input: not a valid picture "
                                            "(empty file)\n")
                              << 2;
     // An endless stream is read only up to the largest picture file there can be.
-    QTest::newRow("endless") << QStringLiteral("</dev/zero") << QByteArray()
+    QTest::newRow("endless") << QStringLiteral("</dev/zero") << QString() << QByteArray()
                              << QByteArray("velmora-sample: standard input: not a valid picture "
                                            "(more than 268500992 bytes)\n")
                              << 2;
@@ -490,18 +494,15 @@ void tst_Cli::pictureFromStandardInput_data()
 
 void tst_Cli::pictureFromStandardInput()
 {
-    QFETCH(QString, input);
+    QFETCH(QString, feed);
+    QFETCH(QString, file);
     QFETCH(QByteArray, out);
     QFETCH(QByteArray, err);
     QFETCH(int, exitCode);
 
-    // The row gives what feeds standard input: a pipe from the file after "|", or a redirection.
-    const qsizetype bar = input.indexOf(QLatin1Char('|'));
-    const QString feed = bar < 0 ? QString() : input.left(bar + 1);
-    const QString file = bar < 0 ? QString() : input.mid(bar + 1);
-    const QString redirect = bar < 0 ? input : QString();
-    const QString script = QStringLiteral("%1 \"$0\" --picture - --format rgb 0 0 4 %2")
-                               .arg(feed, redirect);
+    const QString script = feed.startsWith(QLatin1Char('<'))
+        ? QStringLiteral("\"$0\" --picture - --format rgb 0 0 4 %1").arg(feed)
+        : QStringLiteral("%1 \"$0\" --picture - --format rgb 0 0 4").arg(feed);
     const Result result = runProgram(QStringLiteral("sh"), { "-c", script, Program, file });
     QCOMPARE(withoutDecoderNoise(result.err), err);
     QCOMPARE(result.out, out);
