@@ -96,13 +96,13 @@ EditCommands::EditCommands(QWidget *window, const QList<QPlainTextEdit *> &boxes
 }
 
 QAction *EditCommands::makeAction(const char *name, const QString &caption, const QString &hint,
-                                  int shortcut, int imageIndex)
+                                  QKeySequence::StandardKey shortcut, int imageIndex)
 {
     auto *action = new QAction(caption, m_window);
     action->setObjectName(QLatin1String(name));
     action->setStatusTip(hint);
     action->setToolTip(hint);
-    action->setShortcut(QKeySequence(QKeySequence::StandardKey(shortcut)));
+    action->setShortcut(QKeySequence(shortcut));
     if (imageIndex >= 0) {
         action->setIcon(image(imageIndex));
     }

@@ -1,6 +1,7 @@
 #ifndef APP_EDITCOMMANDS_H
 #define APP_EDITCOMMANDS_H
 
+#include <QKeySequence>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -40,7 +41,7 @@ public:
 
 private:
     QAction *makeAction(const char *name, const QString &caption, const QString &hint,
-                        int shortcut, int image);
+                        QKeySequence::StandardKey shortcut, int image);
     void actOnTarget(QAction *action, const std::function<void(QPlainTextEdit *)> &command);
 
     QWidget *m_window;
