@@ -43,8 +43,8 @@ EditCommands::EditCommands(QWidget *window, const QList<QPlainTextEdit *> &boxes
                               QKeySequence::Delete, 2);
     m_editPaste = makeAction("EditPaste", QStringLiteral("&Einfügen"), QStringLiteral("Einfügen"),
                              QKeySequence::Paste, 3);
-    m_editUndo = makeAction("EditUndo", QStringLiteral("&Rückgängig"), QString(),
-                            QKeySequence::Undo, 4);
+    m_editUndo =
+            makeAction("EditUndo", QStringLiteral("&Rückgängig"), QString(), QKeySequence::Undo, 4);
     m_editSelectAll = makeAction("EditSelectAll", QStringLiteral("Alles &markieren"),
                                  QStringLiteral("Alles markieren"), QKeySequence::SelectAll, -1);
 
@@ -74,9 +74,8 @@ EditCommands::EditCommands(QWidget *window, const QList<QPlainTextEdit *> &boxes
         // Shift+F10 opens the menu at the caret, as the menu key does.
         auto *menuKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), box, nullptr, nullptr,
                                       Qt::WidgetShortcut);
-        connect(menuKey, &QShortcut::activated, box, [box] {
-            Q_EMIT box->customContextMenuRequested(box->cursorRect().bottomLeft());
-        });
+        connect(menuKey, &QShortcut::activated, box,
+                [box] { Q_EMIT box->customContextMenuRequested(box->cursorRect().bottomLeft()); });
         connect(box, &QPlainTextEdit::selectionChanged, this, &EditCommands::update);
         connect(box, &QPlainTextEdit::undoAvailable, this, &EditCommands::update);
         connect(box, &QPlainTextEdit::textChanged, this, &EditCommands::update);

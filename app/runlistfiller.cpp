@@ -57,8 +57,7 @@ class PendingColors
 public:
     PendingColors(QPlainTextEdit *decimal, QPlainTextEdit *hex, ColorListModel *swatches)
         : m_decimal(decimal), m_hex(hex), m_swatches(swatches)
-    {
-    }
+    { }
 
     int lineCount() const { return m_lines; }
     int pendingCount() const { return m_pendingLines; }
@@ -128,8 +127,7 @@ private:
 
 } // namespace
 
-RunListFiller::RunListFiller(QPlainTextEdit *decimal, QPlainTextEdit *hex,
-                             ColorListModel *swatches)
+RunListFiller::RunListFiller(QPlainTextEdit *decimal, QPlainTextEdit *hex, ColorListModel *swatches)
     : m_decimal(decimal), m_hex(hex), m_swatches(swatches)
 {
     // The user's edits after the run are undoable again.

@@ -33,9 +33,7 @@ void check(bool condition, const char *what)
     }
 }
 
-void dropMessage(QtMsgType, const QMessageLogContext &, const QString &)
-{
-}
+void dropMessage(QtMsgType, const QMessageLogContext &, const QString &) { }
 
 void checkPixel(const ScalePicture &picture, int x, int y)
 {

@@ -23,8 +23,7 @@ constexpr quint32 CompressionBitfields = 3;
     throw PictureError(PictureError::Kind::InvalidPicture, QString(), QString::fromLatin1(cause));
 }
 
-template<typename T>
-T readLittleEndian(const QByteArray &bytes, qsizetype offset)
+template <typename T> T readLittleEndian(const QByteArray &bytes, qsizetype offset)
 {
     return qFromLittleEndian<T>(bytes.constData() + offset);
 }
@@ -88,9 +87,8 @@ BitmapHeader readHeader(const QByteArray &bytes)
         header.paletteStart += 12;
     }
     if (header.bits <= 8) {
-        const quint32 used = header.infoSize >= 36
-                ? readLittleEndian<quint32>(bytes, FileHeaderSize + 32)
-                : 0;
+        const quint32 used =
+                header.infoSize >= 36 ? readLittleEndian<quint32>(bytes, FileHeaderSize + 32) : 0;
         header.paletteColours = used != 0 ? std::int64_t(used) : std::int64_t(1) << header.bits;
     }
     header.pixelOffset = readLittleEndian<quint32>(bytes, 10);
@@ -129,8 +127,7 @@ QImage decodeRunLengths(const QByteArray &bytes, const BitmapHeader &header)
     const std::int64_t stored = std::min<std::int64_t>(header.paletteColours, colours.size());
     for (std::int64_t i = 0; i < stored; ++i) {
         const qsizetype at = qsizetype(header.paletteStart + i * 4);
-        colours[i] = qRgb(quint8(bytes.at(at + 2)), quint8(bytes.at(at + 1)),
-                          quint8(bytes.at(at)));
+        colours[i] = qRgb(quint8(bytes.at(at + 2)), quint8(bytes.at(at + 1)), quint8(bytes.at(at)));
     }
     image.setColorTable(colours);
 

@@ -67,7 +67,7 @@ std::int64_t lzwPixels(const QByteArray &data, int minimumCodeBits, std::int64_t
 {
     const int clear = 1 << minimumCodeBits;
     const int end = clear + 1;
-    std::array<std::int32_t, 1 << MaximumCodeBits> lengths {};
+    std::array<std::int32_t, 1 << MaximumCodeBits> lengths{};
     for (int code = 0; code < clear; ++code) {
         lengths[code] = 1;
     }

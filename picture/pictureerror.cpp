@@ -19,8 +19,7 @@ QString windowText(PictureError::Kind kind, const QString &path)
 
 PictureError::PictureError(Kind kind, const QString &path, const QString &cause)
     : Failure(windowText(kind, path)), m_kind(kind), m_path(path), m_cause(cause)
-{
-}
+{ }
 
 PictureError PictureError::forPath(const QString &path) const
 {
@@ -34,8 +33,8 @@ QString PictureError::windowMessage() const
 
 QString PictureError::commandLineMessage() const
 {
-    const QString name = m_path.isEmpty() ? QStringLiteral("picture")
-                                          : QDir::toNativeSeparators(m_path);
+    const QString name =
+            m_path.isEmpty() ? QStringLiteral("picture") : QDir::toNativeSeparators(m_path);
     if (m_kind == Kind::CannotOpen) {
         return QStringLiteral("Cannot open %1: %2").arg(name, m_cause);
     }

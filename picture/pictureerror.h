@@ -11,7 +11,7 @@ class PictureError : public Failure
 {
 public:
     enum class Kind {
-        CannotOpen,     ///< missing, a folder, not a regular file, not readable
+        CannotOpen, ///< missing, a folder, not a regular file, not readable
         InvalidPicture, ///< opened, but no picture that can be decoded whole
     };
 

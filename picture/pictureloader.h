@@ -15,7 +15,7 @@ class QIODevice;
 
 /// Which contents count as a picture.
 enum class PictureFormats {
-    Any,        ///< every format Qt reads, recognised by content; a bitmap is checked as below
+    Any, ///< every format Qt reads, recognised by content; a bitmap is checked as below
     BitmapOnly, ///< Windows bitmaps only, and no bytes at all give an empty picture
 };
 

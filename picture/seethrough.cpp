@@ -8,8 +8,8 @@ void copySeeThrough(const ScalePicture &picture, const QRect &area, QImage &targ
     const ColorValue value = picture.seeThroughColor();
     const QRgb seeThrough = qRgb(redOf(value), greenOf(value), blueOf(value));
     for (int y = 0; y < area.height(); ++y) {
-        const auto *in = reinterpret_cast<const QRgb *>(source.constScanLine(area.top() + y))
-                + area.left();
+        const auto *in =
+                reinterpret_cast<const QRgb *>(source.constScanLine(area.top() + y)) + area.left();
         auto *out = reinterpret_cast<QRgb *>(target.scanLine(y));
         for (int x = 0; x < area.width(); ++x) {
             const QRgb pixel = in[x] | 0xFF000000u;

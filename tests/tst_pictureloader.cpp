@@ -67,10 +67,25 @@ QByteArray cut(const QByteArray &bytes, double fraction)
 // 3 2 1 0. The LZW data sends a clear code every two pixels, so every code has three bits.
 QByteArray gif(const QByteArray &lzw)
 {
-    return QByteArray::fromHex("474946383961" "0400" "0200" "81" "00" "00"
-                               "fe3301" "ffffff" "0000ff" "008000"
-                               "2c" "00000000" "0400" "0200" "00" "02")
-            + char(lzw.size()) + lzw + QByteArray::fromHex("00" "3b");
+    return QByteArray::fromHex("474946383961"
+                               "0400"
+                               "0200"
+                               "81"
+                               "00"
+                               "00"
+                               "fe3301"
+                               "ffffff"
+                               "0000ff"
+                               "008000"
+                               "2c"
+                               "00000000"
+                               "0400"
+                               "0200"
+                               "00"
+                               "02")
+           + char(lzw.size()) + lzw
+           + QByteArray::fromHex("00"
+                                 "3b");
 }
 // clear 0 1 clear 2 3 clear 3 2 clear 1 0 end
 const QByteArray WholeLzw = QByteArray::fromHex("44a8716250");
@@ -166,14 +181,13 @@ void tst_PictureLoader::reads_data()
     QImage seeThrough(2, 1, QImage::Format_ARGB32);
     seeThrough.setPixel(0, 0, qRgba(254, 51, 1, 0));
     seeThrough.setPixel(1, 0, qRgba(0, 0, 255, 128));
-    QTest::newRow("PNG with transparency") << encoded(seeThrough, "PNG") << QSize(2, 1)
-                                           << QList<int>{ Orange, Blue };
+    QTest::newRow("PNG with transparency")
+            << encoded(seeThrough, "PNG") << QSize(2, 1) << QList<int>{ Orange, Blue };
     QImage grey(16, 16, QImage::Format_RGB32);
     grey.fill(qRgb(128, 128, 128));
-    QTest::newRow("JPEG") << encoded(grey, "JPEG", 100) << QSize(16, 16)
-                          << QList<int>(256, Grey);
-    QTest::newRow("JPEG without its end marker") << encoded(grey, "JPEG", 100).chopped(2)
-                                                 << QSize(16, 16) << QList<int>(256, Grey);
+    QTest::newRow("JPEG") << encoded(grey, "JPEG", 100) << QSize(16, 16) << QList<int>(256, Grey);
+    QTest::newRow("JPEG without its end marker")
+            << encoded(grey, "JPEG", 100).chopped(2) << QSize(16, 16) << QList<int>(256, Grey);
     QTest::newRow("GIF") << gif(WholeLzw) << QSize(4, 2)
                          << QList<int>{ Orange, White, Blue, Green, Green, Blue, White, Orange };
     QList<int> stripes;
@@ -217,14 +231,16 @@ void tst_PictureLoader::refusesWhatCannotBeDecodedWhole_data()
     QTest::newRow("BMP cut off after a few thousand bytes")
             << bmp.left(3000) << QStringLiteral("pixel data ends before the end of the bitmap");
     QTest::newRow("GIF cut off in its pixel data")
-            << gif(WholeLzw).chopped(4) << QStringLiteral("GIF file ends before its first image does");
+            << gif(WholeLzw).chopped(4)
+            << QStringLiteral("GIF file ends before its first image does");
     QTest::newRow("GIF whose pixel data ends early")
             << gif(ShortLzw) << QStringLiteral("GIF image data ends after 6 of 8 pixels");
     QTest::newRow("GIF with a code not yet in its table")
             << gif(QByteArray::fromHex("c401")) << QStringLiteral("GIF image data is corrupt");
     QTest::newRow("XBM cut off") << xbm(4).left(80)
                                  << QStringLiteral("XBM data ends before its closing brace");
-    QTest::newRow("XBM listing too few bytes") << xbm(3) << QStringLiteral("XBM data lists 3 of 4 bytes");
+    QTest::newRow("XBM listing too few bytes")
+            << xbm(3) << QStringLiteral("XBM data lists 3 of 4 bytes");
     QTest::newRow("text") << QByteArray("a colour bar, somewhere\n")
                           << QStringLiteral("Unsupported image format");
     QTest::newRow("empty") << QByteArray() << QStringLiteral("empty file");
@@ -252,10 +268,14 @@ void tst_PictureLoader::cannotOpen_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("cause");
 
-    QTest::newRow("missing file") << "missing" << "No such file or directory";
-    QTest::newRow("folder") << "folder" << "Is a directory";
-    QTest::newRow("FIFO, which would block") << "fifo" << "not a regular file";
-    QTest::newRow("link to nowhere") << "dangling" << "No such file or directory";
+    QTest::newRow("missing file") << "missing"
+                                  << "No such file or directory";
+    QTest::newRow("folder") << "folder"
+                            << "Is a directory";
+    QTest::newRow("FIFO, which would block") << "fifo"
+                                             << "not a regular file";
+    QTest::newRow("link to nowhere") << "dangling"
+                                     << "No such file or directory";
 }
 
 void tst_PictureLoader::cannotOpen()
@@ -307,9 +327,9 @@ void tst_PictureLoader::bytesWithoutAName()
     QCOMPARE(outcome.error->cause(), QStringLiteral("GIF image data ends after 6 of 8 pixels"));
 
     // Only bitmaps, with the replacement picture's rules: a PNG is refused, nothing is empty.
-    QCOMPARE(load([] { return decodePicture(encoded(threeByTwo(), "PNG"),
-                                            PictureFormats::BitmapOnly); })
-                     .error->windowMessage(),
+    QCOMPARE(load([] {
+                 return decodePicture(encoded(threeByTwo(), "PNG"), PictureFormats::BitmapOnly);
+             }).error->windowMessage(),
              QStringLiteral("Bitmap ist ungültig"));
     QCOMPARE(decodePicture(QByteArray(), PictureFormats::BitmapOnly).height(), 0);
 }
@@ -346,8 +366,8 @@ void tst_PictureLoader::decoderWarnings_data()
     QTest::newRow("PNG data short") << "libpng error: Not enough image data" << true;
     QTest::newRow("bytes after the JPEG's data")
             << "Corrupt JPEG data: 1 extraneous bytes before marker 0xd9" << false;
-    QTest::newRow("PNG colour profile") << "libpng warning: iCCP: known incorrect sRGB profile"
-                                        << false;
+    QTest::newRow("PNG colour profile")
+            << "libpng warning: iCCP: known incorrect sRGB profile" << false;
 }
 
 void tst_PictureLoader::decoderWarnings()

@@ -205,9 +205,9 @@ void tst_PictureOpening::commandLineFile()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
     QCOMPARE(window.errors,
-             error.isEmpty() ? QStringList() : QStringList{ error.contains(QLatin1String("%1"))
-                                                                    ? error.arg(file)
-                                                                    : error });
+             error.isEmpty() ? QStringList()
+                             : QStringList{ error.contains(QLatin1String("%1")) ? error.arg(file)
+                                                                                : error });
     QCOMPARE(window.picture().height(), height);
     // The window works either way: a run reads the picture in use, the figure's blue bar or
     // the built-in picture's first band.
@@ -243,8 +243,8 @@ void tst_PictureOpening::userFolder_data()
     QTest::addColumn<QStringList>("errors");
 
     QTest::newRow("user's picture only") << false << false << true << 7 << QStringList();
-    QTest::newRow("both: the one beside the program wins") << true << false << true << 5
-                                                           << QStringList();
+    QTest::newRow("both: the one beside the program wins")
+            << true << false << true << 5 << QStringList();
     QTest::newRow("both, the one beside the program broken: it still wins")
             << true << true << true << BuiltInHeight << QStringList{ InvalidBitmap };
     QTest::newRow("neither") << false << false << false << BuiltInHeight << QStringList();

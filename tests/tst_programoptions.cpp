@@ -67,8 +67,8 @@ void tst_ProgramOptions::parse_data()
             << QStringList{ "--", "-figure.png" } << open << "-figure.png";
     QTest::newRow("Qt's platform and its value")
             << QStringList{ "-platform", "offscreen", "figure.png" } << open << "figure.png";
-    QTest::newRow("Qt's style with =") << QStringList{ "figure.png", "-style=fusion" } << open
-                                       << "figure.png";
+    QTest::newRow("Qt's style with =")
+            << QStringList{ "figure.png", "-style=fusion" } << open << "figure.png";
     QTest::newRow("Qt's options with two dashes")
             << QStringList{ "--platform", "xcb", "--reverse", "figure.png" } << open
             << "figure.png";
@@ -131,11 +131,11 @@ void tst_ProgramOptions::mistakesEndWithoutAWindow_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QByteArray>("err");
 
-    QTest::newRow("unknown option") << QStringList{ "--open", "figure.png" }
-                                    << "velmora: Unknown option 'open'.\n" + Usage;
+    QTest::newRow("unknown option")
+            << QStringList{ "--open", "figure.png" } << "velmora: Unknown option 'open'.\n" + Usage;
     QTest::newRow("two files") << QStringList{ "a.png", "b.png" }
                                << "velmora: Expected at most one FILE, got 2: a.png b.png.\n"
-                    + Usage;
+                                          + Usage;
 }
 
 void tst_ProgramOptions::mistakesEndWithoutAWindow()
