@@ -12,7 +12,6 @@
 #include "pictureloader.h"
 #include "replacementpicture.h"
 #include "runlistfiller.h"
-#include "scalesampler.h"
 
 #include <QCloseEvent>
 #include <QDragEnterEvent>
