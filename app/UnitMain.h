@@ -3,16 +3,14 @@
 
 #include "scalepicture.h"
 
-#include <QPointer>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
 
 class ColorListModel;
-class QAction;
-class QMenu;
-class QPlainTextEdit;
+class EditCommands;
+class QMimeData;
 
 namespace Ui {
 class TfrmMain;
@@ -25,22 +23,31 @@ class TfrmMain : public QWidget
     Q_OBJECT
 
 public:
-    /// A text list takes no more lines than this; a run that would add more ends with an error.
-    static constexpr int ListCapacity = 1'000'000;
-
     explicit TfrmMain(QWidget *parent = nullptr);
     ~TfrmMain() override;
 
     /// Where the replacement picture is looked for; the program's own directory by default.
     void setPictureDirectory(const QString &directory);
+    /// The user's own folder looked in next; userPictureDirectory() by default.
+    void setUserPictureDirectory(const QString &directory);
+    /// A picture to open at the first show in place of the built-in one and the replacement.
+    void setPictureFile(const QString &path);
+
     const ScalePicture &picture() const { return m_picture; }
     bool isRunning() const { return m_running; }
 
     /// Starts one sampling run for a press at the given point of the picture.
     void ImageMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
                         const QPoint &point);
-    /// Replaces the built-in picture with the file beside the program, if there is one.
+    /// Opens the picture file named on the command line, or else replaces the built-in picture
+    /// with the replacement file beside the program or in the user's folder, if there is one.
     void FormShow();
+    /// Replaces the picture with the file; the lists stay as they are.
+    void openPicture(const QString &path);
+
+    /// The one local picture file that mimeData carries, or an empty text if it carries
+    /// anything else (several files, a folder, a remote address, plain text).
+    static QString droppedPictureFile(const QMimeData *mimeData);
 
 protected:
     /// Asks for the number of colours; the answer is "18" when the prompt is left.
@@ -49,33 +56,27 @@ protected:
 
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void guarded(const std::function<void()> &body);
     void setPicture(const ScalePicture &picture);
-    void createActions();
-    void clearLists();
-    void sample(const QPoint &start, int count);
-    void updateEditActions();
-    QPlainTextEdit *targetTextBox() const;
     void placeOnDesktop();
+    bool takeDrop(QEvent *event);
 
     std::unique_ptr<Ui::TfrmMain> m_ui;
     ColorListModel *m_colors;
+    EditCommands *m_editCommands = nullptr;
     ScalePicture m_picture;
     QString m_pictureDirectory;
-    QMenu *m_popupMenu = nullptr;
-    QPointer<QPlainTextEdit> m_target;
+    QString m_userPictureDirectory;
+    QString m_pictureFile;
     bool m_shown = false;
     bool m_running = false;
     bool m_stopRun = false;
-
-    QAction *m_editCopy = nullptr;
-    QAction *m_editCut = nullptr;
-    QAction *m_editDelete = nullptr;
-    QAction *m_editPaste = nullptr;
-    QAction *m_editUndo = nullptr;
-    QAction *m_editSelectAll = nullptr;
 };
 
 #endif

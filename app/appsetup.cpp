@@ -1,9 +1,13 @@
 #include "appsetup.h"
 
+#include "velmora16.xpm"
+#include "velmora32.xpm"
+
 #include <QApplication>
 #include <QFont>
 #include <QIcon>
 #include <QLibraryInfo>
+#include <QPixmap>
 #include <QTranslator>
 
 QFont windowFont()
@@ -21,9 +25,10 @@ void setUpApplication(QApplication &application)
     // through the window class, "Velmora", named in the entry as StartupWMClass.
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.velmora.Velmora"));
 
+    // Compiled in: an image file would first make Qt scan its image format plugins.
     QIcon icon;
-    icon.addFile(QStringLiteral(":/icons/velmora16.xpm"));
-    icon.addFile(QStringLiteral(":/icons/velmora32.xpm"));
+    icon.addPixmap(QPixmap(velmora16_xpm));
+    icon.addPixmap(QPixmap(velmora32_xpm));
     QApplication::setWindowIcon(icon);
 
     // The prompt, the error box and the menu use the window's font too.

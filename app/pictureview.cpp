@@ -1,48 +1,75 @@
 #include "pictureview.h"
 
 #include "scalepicture.h"
+#include "seethrough.h"
 
+#include <QApplication>
 #include <QMouseEvent>
-#include <QtMath>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QWheelEvent>
+#include <QtMath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// One notch of a common mouse wheel turns it by 15 degrees, reported in eighths of a degree.
+constexpr double NotchAngle = 120;
+
+} // namespace
 
 PictureView::PictureView(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
-void PictureView::setPicture(const ScalePicture &picture)
+void PictureView::setPicture(const ScalePicture &picture, bool scrollable)
 {
-    if (picture.height() == 0) {
-        m_pixmap = QPixmap();
-        update();
-        return;
-    }
-    // Pixels of the bottom-left pixel's colour show the window behind; pixel reads of the
-    // picture itself are not affected.
-    QImage image = picture.image().convertToFormat(QImage::Format_ARGB32);
-    const ColorValue seeThroughValue = picture.seeThroughColor();
-    const QRgb seeThrough = qRgb(redOf(seeThroughValue), greenOf(seeThroughValue),
-                                 blueOf(seeThroughValue));
-    for (int y = 0; y < image.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if (line[x] == seeThrough) {
-                line[x] = 0;
-            }
-        }
-    }
-    m_pixmap = QPixmap::fromImage(image);
+    setPicture(picture, QImage(), scrollable);
+}
+
+void PictureView::setPicture(const ScalePicture &picture, const QImage &shown, bool scrollable)
+{
+    m_scrollable = scrollable;
+    m_offset = QPoint();
+    m_pendingScroll = QPointF();
+    m_picture = picture;
+    m_shown = shown;
     update();
 }
 
-void PictureView::paintEvent(QPaintEvent *)
+QPoint PictureView::largestOffset() const
 {
-    if (m_pixmap.isNull()) {
+    if (!m_scrollable) {
+        return QPoint();
+    }
+    // At the far end the picture's last row and column lie on the control's last ones.
+    return QPoint(std::max(0, m_picture.width() - width()),
+                  std::max(0, m_picture.height() - height()));
+}
+
+void PictureView::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    const QRect area = event->rect();
+    if (!m_shown.isNull()) {
+        painter.drawImage(area, m_shown, area.translated(m_offset));
         return;
     }
-    QPainter painter(this);
-    painter.drawPixmap(0, 0, m_pixmap);
+    // Only the part on screen is made see-through, into one buffer the size of the control: a
+    // large picture costs neither a second copy nor a pass over all its pixels.
+    const QRect source = area.translated(m_offset).intersected(
+            QRect(0, 0, m_picture.width(), m_picture.height()));
+    if (source.isEmpty()) {
+        return;
+    }
+    if (m_frame.width() < source.width() || m_frame.height() < source.height()) {
+        m_frame = QImage(size().expandedTo(source.size()), QImage::Format_ARGB32_Premultiplied);
+    }
+    copySeeThrough(m_picture, source, m_frame);
+    painter.drawImage(source.topLeft() - m_offset, m_frame, QRect(QPoint(), source.size()));
 }
 
 void PictureView::mousePressEvent(QMouseEvent *event)
@@ -51,5 +78,32 @@ void PictureView::mousePressEvent(QMouseEvent *event)
     // rounding would pick its neighbour.
     const QPointF position = event->position();
     Q_EMIT pressed(event->button(), event->modifiers(),
-                   QPoint(qFloor(position.x()), qFloor(position.y())));
+                   QPoint(qFloor(position.x()), qFloor(position.y())) + m_offset);
+}
+
+void PictureView::wheelEvent(QWheelEvent *event)
+{
+    const QPoint largest = largestOffset();
+    if (largest.isNull()) {
+        event->ignore();
+        return;
+    }
+    QPoint angle = event->angleDelta();
+    // Shift turns the vertical wheel into a horizontal one, as in most viewers.
+    if ((event->modifiers() & Qt::ShiftModifier) && angle.x() == 0) {
+        angle = QPoint(angle.y(), 0);
+    }
+    // Turning the wheel away from the user (a positive angle) shows what lies above or left.
+    const double lineStep = QApplication::wheelScrollLines() * WheelLinePixels / NotchAngle;
+    m_pendingScroll -= QPointF(angle) * lineStep;
+    const QPoint whole(int(std::trunc(m_pendingScroll.x())), int(std::trunc(m_pendingScroll.y())));
+    m_pendingScroll -= QPointF(whole);
+
+    const QPoint offset(std::clamp(m_offset.x() + whole.x(), 0, largest.x()),
+                        std::clamp(m_offset.y() + whole.y(), 0, largest.y()));
+    if (offset != m_offset) {
+        m_offset = offset;
+        update();
+    }
+    event->accept();
 }

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -46,6 +47,27 @@ constexpr double MillionMemoryTargetMib = 1024;
 constexpr double GapTargetMs = 50;
 constexpr double StartupTargetMs = 300;
 constexpr int StartupRuns = 7;
+constexpr double StartupRatioTarget = 1.3;
+constexpr double LargePictureTargetMs = 400;
+constexpr QSize LargeFigureSize(4000, 3000);
+
+// A figure as plots and maps are: smooth colour fields with a scale bar in the corner.
+QImage largeFigure()
+{
+    QImage image(LargeFigureSize, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            line[x] = qRgb(x * 255 / image.width(), y * 255 / image.height(), (x + y) % 256);
+        }
+    }
+    for (int y = image.height() - 500; y < image.height() - 20; ++y) {
+        for (int x = image.width() - 60; x < image.width() - 20; ++x) {
+            image.setPixel(x, y, qRgb(255 - (y % 256), y % 256, 128));
+        }
+    }
+    return image;
+}
 
 void progress(const QString &text)
 {
@@ -177,25 +199,46 @@ struct StartupFigures
     double mainMs = 0;
     double applicationMs = 0;
     double windowMs = 0;
+    double bareMs = 0;
+    double pictureMs = 0;
 };
 
+// The window's start-up and a bare Qt window's, in alternating runs so that both meet the same
+// machine load, and the window opening a large PNG named on the command line.
 std::optional<StartupFigures> measureStartup()
 {
-    std::vector<double> shown, main, application, window;
+    QTemporaryDir directory;
+    const QString picture = directory.filePath(QStringLiteral("figure.png"));
+    if (!directory.isValid() || !largeFigure().save(picture, "PNG")) {
+        return std::nullopt;
+    }
+    std::vector<double> shown, main, application, window, bare, opened;
     for (int run = 0; run < StartupRuns; ++run) {
         progress(QStringLiteral("  start-up, run %1 of %2").arg(run + 1).arg(StartupRuns));
-        const ChildResult child = runChild({ QStringLiteral("startup") });
-        if (!child.ok || !child.values.contains(QStringLiteral("shown_ns"))) {
+        const ChildResult child = runChild({ QStringLiteral("startup"), QStringLiteral("velmora") });
+        const ChildResult bareChild = runChild({ QStringLiteral("startup"), QStringLiteral("bare") });
+        const ChildResult pictureChild
+            = runChild({ QStringLiteral("startup"), QStringLiteral("picture"), picture });
+        for (const ChildResult *result : { &child, &bareChild, &pictureChild }) {
+            if (!result->ok || !result->values.contains(QStringLiteral("shown_ns"))) {
+                return std::nullopt;
+            }
+        }
+        if (int(pictureChild.value("picture_height")) != LargeFigureSize.height()) {
             return std::nullopt;
         }
-        const auto since
-            = [&](const char *name) { return (child.value(name) - double(child.started)) / 1e6; };
-        shown.push_back(since("shown_ns"));
-        main.push_back(since("main_ns"));
-        application.push_back(since("application_ns"));
-        window.push_back(since("window_ns"));
+        const auto since = [](const ChildResult &result, const char *name) {
+            return (result.value(name) - double(result.started)) / 1e6;
+        };
+        shown.push_back(since(child, "shown_ns"));
+        main.push_back(since(child, "main_ns"));
+        application.push_back(since(child, "application_ns"));
+        window.push_back(since(child, "window_ns"));
+        bare.push_back(since(bareChild, "shown_ns"));
+        opened.push_back(since(pictureChild, "shown_ns"));
     }
-    return StartupFigures { median(shown), median(main), median(application), median(window) };
+    return StartupFigures { median(shown), median(main), median(application), median(window),
+        median(bare), median(opened) };
 }
 
 // The command-line sampler writing a million colours into a file, when it has been built.
@@ -380,6 +423,18 @@ int runHarness(bool withBaseline)
         print(row({ QStringLiteral("Start-up: process start → window painted (median of %1)")
                         .arg(StartupRuns),
             seconds(startup->shownMs) }));
+        print(row({ QStringLiteral("… a bare Qt window of the same size, in alternating runs "
+                                   "(median of %1)")
+                        .arg(StartupRuns),
+            seconds(startup->bareMs) }));
+        print(row({ QStringLiteral("… start-up against the bare window"),
+            QStringLiteral("%1×").arg(startup->shownMs / startup->bareMs, 0, 'f', 2) }));
+        print(row({ QStringLiteral("Start-up with a %1 × %2 PNG named on the command line "
+                                   "(median of %3)")
+                        .arg(LargeFigureSize.width())
+                        .arg(LargeFigureSize.height())
+                        .arg(StartupRuns),
+            seconds(startup->pictureMs) }));
         print(row({ QStringLiteral("… of which: until main() / QApplication set up / window "
                                    "built"),
             QStringLiteral("%1 / %2 / %3")
@@ -436,6 +491,16 @@ int runHarness(bool withBaseline)
     targetRow(QStringLiteral("Start-up under 0.3 s"),
         startup ? std::optional<double>(startup->shownMs) : std::nullopt, StartupTargetMs,
         startup ? seconds(startup->shownMs) : QString());
+    targetRow(QStringLiteral("Start-up at most 1.3× a bare Qt window"),
+        startup ? std::optional<double>(startup->shownMs / startup->bareMs) : std::nullopt,
+        StartupRatioTarget,
+        startup ? QStringLiteral("%1×").arg(startup->shownMs / startup->bareMs, 0, 'f', 2)
+                : QString());
+    targetRow(QStringLiteral("%1 × %2 PNG on the command line: window painted within 0.4 s")
+                  .arg(LargeFigureSize.width())
+                  .arg(LargeFigureSize.height()),
+        startup ? std::optional<double>(startup->pictureMs) : std::nullopt, LargePictureTargetMs,
+        startup ? seconds(startup->pictureMs) : QString());
     print(row({ QStringLiteral("Every run delivered all colours to all three lists"),
         allComplete ? QStringLiteral("all complete") : QStringLiteral("incomplete"),
         verdict(allComplete) }));
@@ -458,8 +523,9 @@ int main(int argc, char *argv[])
         if (kind == "baseline") {
             return runBaselineChild(argc, argv, count);
         }
-        if (kind == "startup") {
-            return runStartupChild(argc, argv, mainEntered);
+        if (kind == "startup" && argc >= 4) {
+            const QString picture = argc >= 5 ? QString::fromLocal8Bit(argv[4]) : QString();
+            return runStartupChild(argc, argv, mainEntered, QByteArray(argv[3]), picture);
         }
         std::fprintf(stderr, "unknown child: %s\n", argv[2]);
         return 2;
@@ -468,15 +534,30 @@ int main(int argc, char *argv[])
     QCoreApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments.contains(QStringLiteral("--help"))) {
-        std::printf("usage: %s [--no-baseline] [--colour-bar-only]\n"
+        std::printf("usage: %s [--no-baseline] [--colour-bar-only] [--startup-only]\n"
                     "Runs every benchmark and prints the results as Markdown tables.\n"
                     "  --no-baseline      skip the naive line-by-line comparison runs\n"
-                    "  --colour-bar-only  only velmora-sample reading a colour bar\n",
+                    "  --colour-bar-only  only velmora-sample reading a colour bar\n"
+                    "  --startup-only     measure the start-up alone\n",
             argv[0]);
         return 0;
     }
     if (arguments.contains(QStringLiteral("--colour-bar-only"))) {
         return runColourBarHarness();
+    }
+    if (arguments.contains(QStringLiteral("--startup-only"))) {
+        const std::optional<StartupFigures> startup = measureStartup();
+        if (!startup) {
+            std::fprintf(stderr, "start-up measurement failed\n");
+            return 1;
+        }
+        std::printf("velmora %.1f ms, bare window %.1f ms, ratio %.2f, with a %dx%d PNG %.1f ms\n",
+            startup->shownMs, startup->bareMs, startup->shownMs / startup->bareMs,
+            LargeFigureSize.width(), LargeFigureSize.height(), startup->pictureMs);
+        std::printf("of which until main() %.1f ms, QApplication set up %.1f ms, window built "
+                    "%.1f ms\n",
+            startup->mainMs, startup->applicationMs, startup->windowMs);
+        return 0;
     }
     return runHarness(!arguments.contains(QStringLiteral("--no-baseline")));
 }

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -221,13 +222,25 @@ int runBaselineChild(int &argc, char **argv, int count)
     return 0;
 }
 
-int runStartupChild(int &argc, char **argv, std::int64_t mainEntered)
+int runStartupChild(int &argc, char **argv, std::int64_t mainEntered, const QByteArray &kind,
+                    const QString &picture)
 {
     QApplication application(argc, argv);
-    setUpApplication(application);
+    if (kind != "bare") {
+        setUpApplication(application);
+    }
     const std::int64_t applicationReady = monotonicNanos();
 
-    BenchWindow window(0);
+    std::unique_ptr<QWidget> window;
+    if (kind == "bare") {
+        // What any Qt program of this size pays: the application and one empty window.
+        window = std::make_unique<QWidget>();
+        window->resize(821, 340);
+    } else {
+        auto velmora = std::make_unique<BenchWindow>(0);
+        velmora->setPictureFile(picture);
+        window = std::move(velmora);
+    }
     const std::int64_t windowBuilt = monotonicNanos();
 
     // The top-level widget is painted first; once the event loop is free again the whole
@@ -250,13 +263,19 @@ int runStartupChild(int &argc, char **argv, std::int64_t mainEntered)
     private:
         bool m_seen = false;
     } firstPaint;
-    window.installEventFilter(&firstPaint);
-    window.show();
+    window->installEventFilter(&firstPaint);
+    window->show();
     QTimer::singleShot(10'000, &application, &QCoreApplication::quit);
     const int result = QApplication::exec();
 
     reportValue("main_ns", double(mainEntered));
     reportValue("application_ns", double(applicationReady));
     reportValue("window_ns", double(windowBuilt));
+    if (auto *velmora = dynamic_cast<BenchWindow *>(window.get())) {
+        reportValue("picture_height", velmora->picture().height());
+        if (!velmora->error.isEmpty()) {
+            return 1;
+        }
+    }
     return result;
 }

@@ -1,12 +1,15 @@
 #include "builtinpicture.h"
 #include "commandline.h"
 #include "outputstream.h"
+#include "pictureerror.h"
 #include "picturefile.h"
+#include "pictureloader.h"
 #include "runprinter.h"
 #include "sampleformat.h"
 #include "scalepicture.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 #include <cerrno>
 #include <clocale>
@@ -54,6 +57,20 @@ int printColors(const ScalePicture &picture, const Invocation &invocation)
     return Done;
 }
 
+// "-" names standard input, as it does for most tools that read files.
+ScalePicture readPicture(const QString &path)
+{
+    if (path != QLatin1String("-")) {
+        return readPictureFile(path);
+    }
+    QFile input;
+    if (!input.open(stdin, QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        throw PictureError(PictureError::Kind::CannotOpen, QStringLiteral("standard input"),
+                           input.errorString());
+    }
+    return readPictureDevice(input, QStringLiteral("standard input"));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -93,10 +110,10 @@ int main(int argc, char *argv[])
 
     ScalePicture picture;
     try {
-        picture = invocation.picturePath ? readPictureFile(*invocation.picturePath)
+        picture = invocation.picturePath ? readPicture(*invocation.picturePath)
                                          : ScalePicture(drawBuiltInPicture());
-    } catch (const Failure &failure) {
-        printError(failure.message());
+    } catch (const PictureError &error) {
+        printError(error.commandLineMessage());
         return WrongInput;
     }
 

@@ -25,8 +25,11 @@ BarReader readerFor(const PixelSource &picture, const Run &run, int radius, bool
 
 QString runTitle(const std::optional<QString> &picturePath, const Run &run)
 {
-    const QString picture =
-            picturePath ? QFileInfo(*picturePath).fileName() : QStringLiteral("built-in picture");
+    QString picture = QStringLiteral("built-in picture");
+    if (picturePath) {
+        picture = *picturePath == u"-" ? QStringLiteral("standard input")
+                                       : QFileInfo(*picturePath).fileName();
+    }
     const QString end =
             run.to ? QStringLiteral(" to %1,%2").arg(run.to->x).arg(run.to->y) : QString();
     return QStringLiteral("%1 at %2,%3%4, %5 colours")

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Writes the fuzzers' seed corpora: a few short count texts, a few small bitmaps of every
 # kind the replacement picture may be, and a few command lines of velmora-sample.
-#   fuzz/make-seeds.sh DIR    creates DIR/conversion, DIR/bitmap and DIR/commandline
+#   fuzz/make-seeds.sh DIR    creates DIR/conversion, DIR/bitmap, DIR/picture and DIR/commandline
 set -euo pipefail
 
 if [ $# -ne 1 ]; then
@@ -9,7 +9,7 @@ if [ $# -ne 1 ]; then
     exit 2
 fi
 out=$1
-mkdir -p "$out/conversion" "$out/bitmap" "$out/commandline"
+mkdir -p "$out/conversion" "$out/bitmap" "$out/picture" "$out/commandline"
 
 # ---- Count texts --------------------------------------------------------------------------
 # The conversion fuzzer reads an even first byte as "one byte per character" and an odd one as
@@ -107,3 +107,17 @@ bitmap rle4-4x2.bmp 40 4 2 4 2 16 "$sixteenColours" 041200000004123400000001
 bitmap core24-2x2.bmp 12 2 2 24 0 0 '' 0133fe00ff000000ffffff0000ff0000
 bitmap v5-rgb32-2x1.bmp 124 2 1 32 3 0 '' 0133fe00ff000080
 : >"$out/bitmap/empty.bmp"
+
+# ---- Pictures of every format the loader reads ------------------------------------------
+# The bitmaps above, and one small picture of each other format, written out as bytes.
+mkdir -p "$out/picture"
+cp "$out"/bitmap/*.bmp "$out/picture/"
+hex() { printf '%s' "$2" | sed 's/../\\x&/g' | xargs -0 printf >"$out/picture/$1"; }
+hex rgb-3x2.png 89504e470d0a1a0a0000000d49484452000000030000000208020000001216f14d0000001b49444154789c05c101010000080220dce4ff6b1658c3adc91ae0013e730497894a2fb00000000049454e44ae426082
+hex rgb-3x2.ppm 50360a3320320a3235350afe33010000fffe3301fe3301fe3301fe3301
+hex pal-4x2.gif 47494638396104000200810000fe3301ffffff0000ff0080002c000000000400020000020544a8716250003b
+printf 'P3\n2 1\n255\n254 51 1 0 0 255\n' >"$out/picture/rgb-2x1-text.ppm"
+printf '#define b_width 8\n#define b_height 2\nstatic unsigned char b_bits[] = { 0xff, 0x0f };\n' \
+    >"$out/picture/bar-8x2.xbm"
+printf '/* XPM */\nstatic char *b[] = {\n"2 1 2 1",\n"a c #FE3301",\n"b c #0000FF",\n"ab"};\n' \
+    >"$out/picture/bar-2x1.xpm"

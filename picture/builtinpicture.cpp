@@ -1,7 +1,12 @@
 #include "builtinpicture.h"
 
+#include "scalepicture.h"
+#include "seethrough.h"
+
 #include <QImage>
+#include <QResource>
 #include <QRgb>
+#include <QSize>
 
 #include <algorithm>
 #include <array>
@@ -329,4 +334,36 @@ QImage drawBuiltInPicture()
     drawGradientField(image);
 
     return image;
+}
+
+namespace {
+
+// The data made by velmora-draw-builtin; used only when it is stored uncompressed and has the
+// size of the picture, so that it can be read in place.
+QImage storedImage(const QString &name, int width, int height, QImage::Format format)
+{
+    const QResource resource(name);
+    if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression
+        || resource.size() != qint64(width) * height * 4) {
+        return QImage();
+    }
+    return QImage(resource.data(), width, height, width * 4, format);
+}
+
+} // namespace
+
+QImage builtInPicture()
+{
+    QImage stored = storedImage(QStringLiteral(":/builtin/builtin-picture.rgb"), PictureWidth,
+                                PictureHeight, QImage::Format_RGB32);
+    return stored.isNull() ? drawBuiltInPicture() : stored;
+}
+
+QImage builtInSeeThroughImage()
+{
+    const QSize size = QSize(PictureWidth, PictureHeight).boundedTo(PictureControlSize);
+    QImage stored = storedImage(QStringLiteral(":/builtin/builtin-shown.argb"), size.width(),
+                                size.height(), QImage::Format_ARGB32_Premultiplied);
+    return stored.isNull() ? seeThroughImage(ScalePicture(drawBuiltInPicture()), PictureControlSize)
+                           : stored;
 }

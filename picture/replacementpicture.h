@@ -6,31 +6,32 @@
 #include <QByteArray>
 #include <QString>
 
-class QFile;
-
-#include <cstdint>
 #include <optional>
 
-/// The most pixels a loaded picture may have. A file can claim far more; such a file is rejected
-/// before anything is allocated for it.
-inline constexpr std::int64_t MaximumPixels = std::int64_t(1) << 26;
+class QFile;
 
-/// The image readers' allocation limit in megabytes while a picture is loaded.
-inline constexpr int AllocationLimitMegabytes = 512;
-
-/// The file beside the program that replaces the built-in picture.
+/// The file that replaces the built-in picture, beside the program or in the user's folder.
 QString replacementFileName();
 
-/// Loads the replacement picture from the given directory (the program's own). Returns nothing
-/// when there is no such file or the name is a directory; throws Failure when the file cannot
-/// be opened ("Datei ... kann nicht geöffnet werden") or is no bitmap ("Bitmap ist ungültig").
+/// The user's own folder for the program's data: $XDG_DATA_HOME/velmora, or
+/// ~/.local/share/velmora when XDG_DATA_HOME is unset or not an absolute path.
+QString userPictureDirectory();
+
+/// Loads the replacement picture from the given directory. Returns nothing when there is no such
+/// file or the name is a directory; throws PictureError when the file cannot be opened
+/// ("Datei ... kann nicht geöffnet werden") or is no bitmap ("Bitmap ist ungültig").
 std::optional<ScalePicture> loadReplacementPicture(const QString &directory);
+
+/// The replacement picture beside the program, or else the one in the user's folder; the file
+/// beside the program wins even when it cannot be read.
+std::optional<ScalePicture> loadReplacementPicture(const QString &programDirectory,
+                                                   const QString &userDirectory);
 
 /// Opens path for reading if it names a regular file; a pipe or device would block or never
 /// end. Throws Failure("Datei ... kann nicht geöffnet werden") otherwise.
 void openRegularFile(QFile &file, const QString &path);
 
-/// Reads a Windows bitmap file; throws Failure as loadReplacementPicture() does.
+/// Reads a Windows bitmap file; throws PictureError as loadReplacementPicture() does.
 ScalePicture readBitmapFile(const QString &path);
 
 /// Decodes the bytes of a Windows bitmap file. No bytes at all give an empty picture; anything

@@ -8,8 +8,21 @@ ScalePicture::ScalePicture(const QImage &image)
         return;
     }
     // Alpha is dropped, not blended: a 32-bit bitmap's pixels read as their stored colour.
-    QImage opaque = image.convertToFormat(QImage::Format_ARGB32);
-    m_image = opaque.convertToFormat(QImage::Format_RGB32);
+    // Most decoders deliver one of the two 32-bit formats already; converting those costs one
+    // pass at most instead of two copies of what may be a large picture.
+    switch (image.format()) {
+    case QImage::Format_RGB32:
+        m_image = image;
+        return;
+    case QImage::Format_ARGB32:
+        m_image = image;
+        m_image.convertTo(QImage::Format_RGB32);
+        return;
+    default:
+        m_image = image.convertToFormat(QImage::Format_ARGB32);
+        m_image.convertTo(QImage::Format_RGB32);
+        return;
+    }
 }
 
 ColorValue ScalePicture::pixel(std::int64_t x, std::int64_t y) const

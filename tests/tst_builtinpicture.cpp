@@ -1,8 +1,10 @@
 #include "builtinpicture.h"
 #include "colorvalue.h"
 #include "scalepicture.h"
+#include "seethrough.h"
 
 #include <QImage>
+#include <QResource>
 #include <QTest>
 
 #include <algorithm>
@@ -39,6 +41,7 @@ class tst_BuiltInPicture : public QObject
 
 private slots:
     void initTestCase();
+    void storedPictureIsTheDrawnOne();
 
     void size();
     void pointReads_data();
@@ -519,6 +522,25 @@ void tst_BuiltInPicture::drawBenchmark()
         const QImage image = drawBuiltInPicture();
         QVERIFY(!image.isNull());
     }
+}
+
+void tst_BuiltInPicture::storedPictureIsTheDrawnOne()
+{
+    const QImage drawn = drawBuiltInPicture();
+    const QImage stored = builtInPicture();
+    QCOMPARE(stored.format(), QImage::Format_RGB32);
+    QVERIFY(stored == drawn);
+    // Read in place from the program's data, not copied out of it.
+    const QResource resource(QStringLiteral(":/builtin/builtin-picture.rgb"));
+    QCOMPARE(static_cast<const void *>(stored.constBits()),
+             static_cast<const void *>(resource.data()));
+
+    // What the picture control shows: the visible 545 columns, white drawn see-through.
+    const QImage shown = builtInSeeThroughImage();
+    QCOMPARE(shown.size(), QSize(545, 289));
+    QVERIFY(shown == seeThroughImage(ScalePicture(drawn), QSize(545, 300)));
+    QCOMPARE(shown.pixel(0, 288), 0u);
+    QCOMPARE(shown.pixel(33, 8), qRgb(254, 51, 1));
 }
 
 QTEST_GUILESS_MAIN(tst_BuiltInPicture)

@@ -121,6 +121,8 @@ private Q_SLOTS:
     void workedExampleOfTheReadme_data();
     void workedExampleOfTheReadme();
     void closedPipeEndsTheRun();
+    void pictureFromStandardInput_data();
+    void pictureFromStandardInput();
     void helpAndVersion_data();
     void helpAndVersion();
 
@@ -409,29 +411,32 @@ void tst_Cli::errors_data()
             + usage
         << 2;
 
-    const auto cannotOpen = [this](const QString &name) {
-        return QStringLiteral("velmora-sample: Datei %1 kann nicht geöffnet werden.\n")
-            .arg(path(name));
+    const auto cannotOpen = [this](const QString &name, const QString &cause) {
+        return QStringLiteral("velmora-sample: Cannot open %1: %2.\n").arg(path(name), cause);
     };
     const auto invalid = [this](const QString &name, const QString &reason) {
-        return QStringLiteral("velmora-sample: %1: %2.\n").arg(path(name), reason);
+        return QStringLiteral("velmora-sample: %1: not a valid picture (%2)\n")
+            .arg(path(name), reason);
     };
     const auto readPicture = [this](const QString &name) {
         return QStringList { "--picture", path(name), "33", "8", "18" };
     };
-    QTest::newRow("missing picture") << readPicture("absent.png") << cannotOpen("absent.png") << 2;
+    QTest::newRow("missing picture") << readPicture("absent.png")
+                                     << cannotOpen("absent.png", "No such file or directory") << 2;
     QTest::newRow("picture is a folder")
-        << readPicture("folder.png") << cannotOpen("folder.png") << 2;
+        << readPicture("folder.png") << cannotOpen("folder.png", "Is a directory") << 2;
     QTest::newRow("no picture at all")
         << readPicture("notes.txt") << invalid("notes.txt", "Unsupported image format") << 2;
     QTest::newRow("empty file") << readPicture("empty.png")
-                                << invalid("empty.png", "Unsupported image format") << 2;
+                                << invalid("empty.png", "empty file") << 2;
     QTest::newRow("cut-off PNG") << readPicture("cut.png")
-                                 << invalid("cut.png", "Bitmap ist ungültig") << 2;
+                                 << invalid("cut.png", "Unable to read image data") << 2;
     QTest::newRow("header claims huge dimensions")
-        << readPicture("claims-huge.ppm") << invalid("claims-huge.ppm", "Bitmap ist ungültig") << 2;
+        << readPicture("claims-huge.ppm") << invalid("claims-huge.ppm", "more than 67108864 pixels")
+        << 2;
     QTest::newRow("complete picture over the pixel limit")
-        << readPicture("over-limit.pbm") << invalid("over-limit.pbm", "Bitmap ist ungültig") << 2;
+        << readPicture("over-limit.pbm") << invalid("over-limit.pbm", "more than 67108864 pixels")
+        << 2;
 
     const QString unwritable = path(QStringLiteral("no-such-folder/scale.bmp"));
     QTest::newRow("export into a missing folder")
@@ -796,6 +801,52 @@ void tst_Cli::closedPipeEndsTheRun()
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(result.err, QByteArray("status 0\n"));
     QCOMPARE(result.out, QByteArray("78846\n78846\n78846\n"));
+}
+
+void tst_Cli::pictureFromStandardInput_data()
+{
+    // What feeds standard input, as a shell text; $1 is the file of the row.
+    QTest::addColumn<QString>("feed");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QByteArray>("err");
+    QTest::addColumn<int>("exitCode");
+
+    const QString pipe = QStringLiteral("cat \"$1\" |");
+    QTest::newRow("PNG through a pipe")
+        << pipe << path("scale.png") << QByteArray("#FF0000\n#008000\n#0000FF\n#0A141E\n")
+        << QByteArray() << 0;
+    QTest::newRow("cut-off PNG")
+        << pipe << path("cut.png") << QByteArray()
+        << QByteArray("velmora-sample: standard input: not a valid picture "
+                      "(Unable to read image data)\n")
+        << 2;
+    QTest::newRow("nothing") << QStringLiteral("</dev/null") << QString() << QByteArray()
+                             << QByteArray("velmora-sample: standard input: not a valid picture "
+                                           "(empty file)\n")
+                             << 2;
+    // An endless stream is read only up to the largest picture file there can be.
+    QTest::newRow("endless") << QStringLiteral("</dev/zero") << QString() << QByteArray()
+                             << QByteArray("velmora-sample: standard input: not a valid picture "
+                                           "(more than 268500992 bytes)\n")
+                             << 2;
+}
+
+void tst_Cli::pictureFromStandardInput()
+{
+    QFETCH(QString, feed);
+    QFETCH(QString, file);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, err);
+    QFETCH(int, exitCode);
+
+    const QString script = feed.startsWith(QLatin1Char('<'))
+        ? QStringLiteral("\"$0\" --picture - --format rgb 0 0 4 %1").arg(feed)
+        : QStringLiteral("%1 \"$0\" --picture - --format rgb 0 0 4").arg(feed);
+    const Result result = runProgram(QStringLiteral("sh"), { "-c", script, Program, file });
+    QCOMPARE(withoutDecoderNoise(result.err), err);
+    QCOMPARE(result.out, out);
+    QCOMPARE(result.exitCode, exitCode);
 }
 
 void tst_Cli::helpAndVersion_data()

@@ -262,6 +262,51 @@ void tst_MalformedPicture::decodes_data()
     // Bottom row: run of 4 alternating 1, 2; top row: absolute run 1, 0, 2, 0.
     QTest::newRow("RLE4") << runLengths(4, "0412 0000 0004 1020 0000 0001").bytes() << 4
                           << QList<int>{ Orange, 0, White, 0, Orange, White, Orange, White };
+
+    // Common writers pad every row of an odd width to an even number of pixels; this stream is
+    // ImageMagick's for a 3 x 2 picture. The padding pixel is dropped.
+    const auto threeWide = [](int bits, const char *stream) {
+        return changed(runLengths(bits, stream), [](Bitmap &b) { b.width = 3; });
+    };
+    QTest::newRow("RLE8, odd width padded to even")
+            << threeWide(8, "0101 0102 0200 0000 0100 0101 0102 0100 0000 0001") << 3
+            << QList<int>{ 0, Orange, White, Orange, White, 0 };
+    QTest::newRow("RLE4, odd width padded to even") << threeWide(4, "0412 0000 0421 0000 0001")
+                                                    << 3
+                                                    << QList<int>{ White, Orange, White,
+                                                                   Orange, White, Orange };
+    QTest::newRow("RLE8 run past the row end") << runLengths(8, "0501 0000 0402 0001").bytes()
+                                               << 4
+                                               << QList<int>{ White, White, White, White,
+                                                              Orange, Orange, Orange, Orange };
+    QTest::newRow("RLE4 run past the row end") << runLengths(4, "0912 0000 0412 0001").bytes()
+                                               << 4
+                                               << QList<int>{ Orange, White, Orange, White,
+                                                              Orange, White, Orange, White };
+    QTest::newRow("RLE8 rows past the last are dropped")
+            << runLengths(8, "0401 0000 0402 0000 0401 0001").bytes() << 4
+            << QList<int>{ White, White, White, White, Orange, Orange, Orange, Orange };
+
+    // Pixels the stream skips take palette entry 0 (black here), never an undefined colour.
+    QTest::newRow("RLE8 delta skips pixels") << runLengths(8, "0201 0002 0101 0102 0001").bytes()
+                                             << 4
+                                             << QList<int>{ 0, 0, 0, White,
+                                                            Orange, Orange, 0, 0 };
+    QTest::newRow("RLE8 end of line before the row is full")
+            << runLengths(8, "0201 0000 0401 0001").bytes() << 4
+            << QList<int>{ Orange, Orange, Orange, Orange, Orange, Orange, 0, 0 };
+    QTest::newRow("RLE8 ends before the last row") << runLengths(8, "0401 0000 0001").bytes()
+                                                   << 4
+                                                   << QList<int>{ 0, 0, 0, 0,
+                                                                  Orange, Orange, Orange, Orange };
+    QTest::newRow("RLE8 ends at once") << runLengths(8, "0001").bytes() << 4
+                                       << QList<int>{ 0, 0, 0, 0, 0, 0, 0, 0 };
+    QTest::newRow("RLE4 ends before the last row") << runLengths(4, "0412 0001").bytes() << 4
+                                                   << QList<int>{ 0, 0, 0, 0,
+                                                                  Orange, White, Orange, White };
+    QTest::newRow("RLE8 absolute run past the row end, then past it again")
+            << runLengths(8, "0005 0101 0100 0000 0401 0001").bytes() << 4
+            << QList<int>{ 0, 0, 0, 0, Orange, Orange, Orange, 0 };
 }
 
 void tst_MalformedPicture::decodes()
@@ -382,23 +427,17 @@ void tst_MalformedPicture::refused_data()
     QTest::newRow("pixel offset inside the palette") << patched32(whole, 10, 58);
     QTest::newRow("pixel offset zero") << patched32(whole, 10, 0);
 
-    QTest::newRow("RLE8 run past the row end") << runLengths(8, "0501 0000 0401 0001").bytes();
-    QTest::newRow("RLE8 absolute run past the row end")
-            << runLengths(8, "0005 0101 0100 0000 0401 0001").bytes();
     QTest::newRow("RLE8 absolute run cut short") << runLengths(8, "0004 0101").bytes();
-    QTest::newRow("RLE8 delta skipping pixels") << runLengths(8, "0002 0101 0001").bytes();
-    QTest::newRow("RLE8 end of line before the row is full")
-            << runLengths(8, "0201 0000 0401 0001").bytes();
-    QTest::newRow("RLE8 ends before the last row") << runLengths(8, "0401 0000 0001").bytes();
-    QTest::newRow("RLE8 ends at once") << runLengths(8, "0001").bytes();
+    QTest::newRow("RLE8 delta cut short") << runLengths(8, "0401 0002 01").bytes();
     QTest::newRow("RLE8 without an end") << runLengths(8, "0401 0000 0401").bytes();
-    QTest::newRow("RLE8 past the last row")
-            << runLengths(8, "0401 0000 0401 0000 0401 0001").bytes();
+    QTest::newRow("RLE8 cut off inside a run") << runLengths(8, "0401 0000 04").bytes();
     QTest::newRow("RLE8 on a 24-bit bitmap") << changed(runLengths(8, "0401 0000 0401 0001"),
                                                         [](Bitmap &b) { b.bits = 24; });
-    QTest::newRow("RLE4 run past the row end") << runLengths(4, "0912 0000 0412 0001").bytes();
+    QTest::newRow("RLE8 on a 4-bit bitmap") << changed(runLengths(8, "0401 0000 0401 0001"),
+                                                       [](Bitmap &b) { b.bits = 4; });
+    QTest::newRow("RLE8 stored top row first") << changed(runLengths(8, "0401 0000 0401 0001"),
+                                                          [](Bitmap &b) { b.height = -2; });
     QTest::newRow("RLE4 absolute run cut short") << runLengths(4, "0004 12").bytes();
-    QTest::newRow("RLE4 ends before the last row") << runLengths(4, "0412 0001").bytes();
 }
 
 void tst_MalformedPicture::refused()
@@ -439,7 +478,7 @@ void tst_MalformedPicture::windowKeepsItsPictureAndRuns_data()
                                      << InvalidBitmap;
     QTest::newRow("pixel data cut short") << eightBit().bytes().chopped(1) << QString()
                                           << InvalidBitmap;
-    QTest::newRow("corrupt RLE8") << runLengths(8, "0002 0101 0001").bytes() << QString()
+    QTest::newRow("RLE8 cut off") << runLengths(8, "0401 0000 0401").bytes() << QString()
                                   << InvalidBitmap;
     QTest::newRow("socket") << QByteArray() << QStringLiteral("socket") << cannotOpen;
 }

@@ -1,0 +1,98 @@
+// Fuzzes the one picture loader from bytes to the pixels a run reads, in every format Qt reads:
+// the format decision by content, the bitmap checks and run-length decoding, the checks for
+// cut-off GIF and XBM data, the decoder warnings and the conversion to 24 bits. Every outcome
+// must be either an invalid-picture error or a whole picture within the pixel limit.
+
+#include "pictureerror.h"
+#include "pictureloader.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <QtGlobal>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr std::int64_t PixelLimit = std::int64_t(1) << 26;
+
+[[noreturn]] void fail(const char *what)
+{
+    std::fprintf(stderr, "picture loader: %s\n", what);
+    std::abort();
+}
+
+void check(bool condition, const char *what)
+{
+    if (!condition) {
+        fail(what);
+    }
+}
+
+void dropMessage(QtMsgType, const QMessageLogContext &, const QString &) { }
+
+void checkPixel(const ScalePicture &picture, int x, int y)
+{
+    const ColorValue value = picture.pixel(x, y);
+    check(value >= 0 && value <= 0xFFFFFF, "a pixel inside the picture is out of range");
+    const QRgb rgb = picture.image().pixel(x, y);
+    check(value == qRed(rgb) + 256 * qGreen(rgb) + 65536 * qBlue(rgb),
+          "a pixel read disagrees with the image");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    // Qt's decoders warn about many broken files; printing each would slow the fuzzer down.
+    qInstallMessageHandler(dropMessage);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    // A deep copy: the fuzzer's buffer ends exactly at size, so any read past the end is caught.
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+
+    ScalePicture picture;
+    try {
+        picture = decodePicture(bytes);
+    } catch (const PictureError &error) {
+        check(error.kind() == PictureError::Kind::InvalidPicture, "bytes that cannot be opened");
+        check(error.windowMessage() == QStringLiteral("Bitmap ist ungültig"),
+              "unexpected window message");
+        check(!error.cause().isEmpty(), "an error without a cause");
+        return 0;
+    }
+
+    const int width = picture.width();
+    const int height = picture.height();
+    check(width > 0 && height > 0, "accepted a picture without pixels");
+    check(std::int64_t(width) * height <= PixelLimit, "accepted too many pixels");
+    check(picture.image().format() == QImage::Format_RGB32, "the picture is not 24-bit");
+
+    checkPixel(picture, 0, 0);
+    checkPixel(picture, width - 1, 0);
+    checkPixel(picture, 0, height - 1);
+    checkPixel(picture, width - 1, height - 1);
+    checkPixel(picture, width / 2, height / 2);
+    check(picture.seeThroughColor() == picture.pixel(0, height - 1), "see-through colour");
+    check(picture.pixel(-1, 0) == NoPixel && picture.pixel(width, 0) == NoPixel
+                  && picture.pixel(0, height) == NoPixel,
+          "a read outside the picture found a pixel");
+
+    // The same bytes, taken as the replacement picture, must agree or be refused.
+    if (bytes.startsWith("BM")) {
+        try {
+            const ScalePicture bitmap = decodePicture(bytes, PictureFormats::BitmapOnly);
+            check(bitmap.image() == picture.image(), "a bitmap reads differently by route");
+        } catch (const PictureError &) {
+            fail("a bitmap accepted by one route was refused by the other");
+        }
+    }
+    return 0;
+}

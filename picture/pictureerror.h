@@ -1,0 +1,40 @@
+#ifndef PICTURE_PICTUREERROR_H
+#define PICTURE_PICTUREERROR_H
+
+#include "failure.h"
+
+#include <QString>
+
+/// Why a picture could not be loaded, told in the window's German or the command line's English.
+/// As a Failure its message is the window's text, so the window's error box shows it unchanged.
+class PictureError : public Failure
+{
+public:
+    enum class Kind {
+        CannotOpen, ///< missing, a folder, not a regular file, not readable
+        InvalidPicture, ///< opened, but no picture that can be decoded whole
+    };
+
+    /// path is as the user gave it (empty for bytes without a name); cause is the system's or the
+    /// decoder's own words about what went wrong.
+    PictureError(Kind kind, const QString &path, const QString &cause);
+
+    Kind kind() const { return m_kind; }
+    QString path() const { return m_path; }
+    QString cause() const { return m_cause; }
+
+    /// The same failure for another name: the decoders know only bytes, the loader the path.
+    PictureError forPath(const QString &path) const;
+
+    /// "Datei <full path> kann nicht geöffnet werden" or "Bitmap ist ungültig".
+    QString windowMessage() const;
+    /// "Cannot open <path>: <cause>" or "<path>: not a valid picture (<cause>)".
+    QString commandLineMessage() const;
+
+private:
+    Kind m_kind;
+    QString m_path;
+    QString m_cause;
+};
+
+#endif
