@@ -5,6 +5,7 @@
 
 #include "benchcommon.h"
 #include "corebench.h"
+#include "valuebench.h"
 #include "windowbench.h"
 
 #include <QCoreApplication>
@@ -44,6 +45,7 @@ constexpr double MillionTargetMs = 8000;
 constexpr double MillionMemoryTargetMib = 1024;
 constexpr double GapTargetMs = 50;
 constexpr double StartupTargetMs = 300;
+constexpr double ValueAreaTargetMs = 1000;
 constexpr int StartupRuns = 7;
 
 void progress(const QString &text)
@@ -280,6 +282,9 @@ int runHarness(bool withBaseline)
         commandLine = measureCommandLine(samplerProgram, &commandLineNote);
     }
 
+    progress(QStringLiteral("Values through a colour bar"));
+    const ValueFigures values = runValueBenchmarks(samplerProgram);
+
     print(QStringLiteral("Velmora benchmarks, %1, %2 (%3 cores), load average %4 at the start, "
                          "%5 at the end")
               .arg(QDate::currentDate().toString(Qt::ISODate), processorName())
@@ -359,6 +364,13 @@ int runHarness(bool withBaseline)
     }
     print();
 
+    print(row({ QStringLiteral("Values through a colour bar"), QStringLiteral("Result") }));
+    print(rule(2));
+    for (const CoreFigure &figure : values.rows) {
+        print(row({ figure.measurement, figure.result }));
+    }
+    print();
+
     const auto sizeFigures = [&](int colours) -> const std::optional<RunFigures> & {
         return std::find_if(sizes.begin(), sizes.end(), [&](const SizeFigures &f) {
             return f.size.colours == colours;
@@ -395,6 +407,10 @@ int runHarness(bool withBaseline)
     targetRow(QStringLiteral("Start-up under 0.3 s"),
         startup ? std::optional<double>(startup->shownMs) : std::nullopt, StartupTargetMs,
         startup ? seconds(startup->shownMs) : QString());
+    targetRow(QStringLiteral("1000 × 1000 area against a 1000-point bar under 1 s (slowest "
+                             "picture)"),
+              values.slowestAreaMs, ValueAreaTargetMs,
+              values.slowestAreaMs ? seconds(*values.slowestAreaMs) : QString());
     print(row({ QStringLiteral("Every run delivered all colours to all three lists"),
         allComplete ? QStringLiteral("all complete") : QStringLiteral("incomplete"),
         verdict(allComplete) }));

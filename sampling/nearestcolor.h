@@ -45,8 +45,10 @@ private:
         std::int64_t index;
     };
 
+    static void consider(const Node &node, const int (&query)[3], Best &best);
     void build(std::size_t begin, std::size_t end);
-    void search(std::size_t begin, std::size_t end, const int (&query)[3], Best &best) const;
+    void search(std::size_t begin, std::size_t end, const int (&query)[3], int (&offsets)[3],
+                int boxDistance, Best &best) const;
 
     std::vector<Node> m_nodes;
 };
