@@ -1,6 +1,7 @@
 #ifndef CLI_COMMANDLINE_H
 #define CLI_COMMANDLINE_H
 
+#include "barpath.h"
 #include "failure.h"
 #include "sampleformat.h"
 
@@ -12,12 +13,23 @@
 #include <cstdint>
 #include <optional>
 
+/// A point given on the command line.
+struct RunPoint
+{
+    std::int32_t x;
+    std::int32_t y;
+};
+
 /// Where to read and how many colours.
 struct Run
 {
     std::int32_t x;
     std::int32_t y;
     std::int32_t count;
+    /// The bar's other end (--to); absent for the window's steps straight down.
+    std::optional<RunPoint> to;
+    /// With an other end: the middles of count equal parts, or both ends and between (--ends).
+    BarPlacement placement = BarPlacement::Centres;
 };
 
 /// What one invocation asks for.
@@ -33,6 +45,14 @@ struct Invocation
     SampleFormat format = SampleFormat::Decimal;
     /// Absent only when the invocation just exports the picture.
     std::optional<Run> run;
+    /// The radius of the square each colour is the median of (--average); absent, every colour
+    /// is a single pixel and csv and json name no spread.
+    std::optional<int> averageRadius;
+    /// Whether the colours are printed last first (--reverse).
+    bool reversed = false;
+    /// The data values at the first and the last printed colour (--range).
+    double low = 0;
+    double high = 1;
 };
 
 /// A command line that does not fit the usage; the message names the problem.
@@ -49,8 +69,9 @@ public:
     CommandLine();
 
     /// Reads the arguments, the program's name first. Throws UsageError for an unknown option,
-    /// a missing value or a wrong number of arguments, and Failure for a number the count
-    /// conversion rejects ("'abc' ist kein gültiger Integerwert").
+    /// a missing or empty value, a value out of its range or a wrong number of arguments, and
+    /// Failure for a number the count conversion rejects ("'abc' is not a valid integer") or a
+    /// range value that is no finite number ("'abc' is not a valid number").
     Invocation parse(const QStringList &arguments);
 
     /// The text --help prints: usage, every option and argument, examples.
@@ -61,6 +82,8 @@ public:
 
 private:
     QStringList numbersBehindOptions(const QStringList &arguments) const;
+    int valueCount(const QString &name) const;
+    QStringList lastPair(const QCommandLineOption &option) const;
 
     QCommandLineParser m_parser;
     QCommandLineOption m_help;
@@ -68,6 +91,15 @@ private:
     QCommandLineOption m_picture;
     QCommandLineOption m_format;
     QCommandLineOption m_export;
+    QCommandLineOption m_to;
+    QCommandLineOption m_ends;
+    QCommandLineOption m_average;
+    QCommandLineOption m_reverse;
+    QCommandLineOption m_range;
 };
+
+/// Converts a whole-number argument by the count conversion's rules. Throws
+/// Failure("'<text>' is not a valid integer") for a text that is no such number.
+std::int32_t integerArgument(const QString &text);
 
 #endif

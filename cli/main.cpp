@@ -2,14 +2,14 @@
 #include "commandline.h"
 #include "outputstream.h"
 #include "picturefile.h"
+#include "runprinter.h"
 #include "sampleformat.h"
 #include "scalepicture.h"
-#include "scalesampler.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 
 #include <cerrno>
+#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -41,37 +41,14 @@ int printText(const QString &text)
     return out.failed() && out.error() != EPIPE ? OutputFailed : Done;
 }
 
-QString runTitle(const std::optional<QString> &picturePath, const Run &run)
+// A closed pipe means the reader has all it wanted ("| head -3"): no error of ours.
+int printColors(const ScalePicture &picture, const Invocation &invocation)
 {
-    const QString picture
-        = picturePath ? QFileInfo(*picturePath).fileName() : QStringLiteral("built-in picture");
-    return QStringLiteral("%1 at %2,%3, %4 colours")
-        .arg(picture)
-        .arg(run.x)
-        .arg(run.y)
-        .arg(run.count);
-}
-
-// Streams the run: one colour is read, formatted and buffered at a time, so memory stays the
-// same whatever the count, and a reader that goes away ends the run at the next full buffer.
-int printRun(const ScalePicture &picture, const Run &run, SampleFormat format, const QString &title)
-{
-    OutputStream out(stdout);
-    const SampleFormatter formatter(format);
-    out.write(formatter.opening(title));
-    ScaleSampler sampler(picture, run.x, run.y, run.count);
-    while (!sampler.atEnd() && !out.failed()) {
-        const std::int64_t index = sampler.taken();
-        const std::int64_t y = run.y + index * sampler.step();
-        const ColorValue value = sampler.next();
-        out.write(formatter.entry(Sample { index, run.x, y, value }));
-    }
-    out.write(formatter.closing(sampler.taken()));
-    out.flush();
-    // A closed pipe means the reader has all it wanted ("| head -3"): no error of ours.
-    if (out.failed() && out.error() != EPIPE) {
+    const int error = printRun(picture, invocation,
+        runTitle(invocation.picturePath, *invocation.run), stdout);
+    if (error != 0 && error != EPIPE) {
         printError(QStringLiteral("Cannot write the output: %1")
-                       .arg(QString::fromLocal8Bit(std::strerror(out.error()))));
+                       .arg(QString::fromLocal8Bit(std::strerror(error))));
         return OutputFailed;
     }
     return Done;
@@ -85,6 +62,9 @@ int main(int argc, char *argv[])
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("velmora-sample"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
+    // The system's words for a failure ("No space left on device") are English like every
+    // other message, whatever language the environment asks for.
+    std::setlocale(LC_MESSAGES, "C");
     // A closed pipe then shows as a failed write, which ends the run quietly.
     std::signal(SIGPIPE, SIG_IGN);
 
@@ -132,6 +112,5 @@ int main(int argc, char *argv[])
     if (!invocation.run) {
         return Done;
     }
-    return printRun(picture, *invocation.run, invocation.format,
-        runTitle(invocation.picturePath, *invocation.run));
+    return printColors(picture, invocation);
 }

@@ -10,7 +10,9 @@
 ScalePicture readPictureFile(const QString &path);
 
 /// Writes the picture as a 24-bit Windows bitmap, the form the window takes as its replacement
-/// picture; an existing file is only replaced once the new one is complete. Throws Failure.
+/// picture; an existing regular file is only replaced once the new one is complete, anything
+/// else that exists (a device, a pipe, a folder) is refused. "-" writes to standard output.
+/// Throws Failure naming the cause.
 void writeBitmapFile(const ScalePicture &picture, const QString &path);
 
 #endif

@@ -37,5 +37,10 @@ BarReading BarReader::next()
 {
     const std::int64_t index = m_taken++;
     const BarPoint point = pointAt(index);
-    return BarReading{ index, point, medianColor(m_picture, point.x, point.y, m_radius) };
+    // More colours than the bar has pixels read the same point several times in a row; its
+    // median is taken once.
+    if (!m_last || m_last->point != point) {
+        m_last = BarReading { index, point, medianColor(m_picture, point.x, point.y, m_radius) };
+    }
+    return BarReading { index, point, m_last->color };
 }

@@ -53,6 +53,7 @@ private:
     int m_radius;
     bool m_reversed;
     std::int64_t m_taken = 0;
+    std::optional<BarReading> m_last;
 };
 
 #endif

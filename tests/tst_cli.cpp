@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QString Program = QStringLiteral(VELMORA_SAMPLE);
@@ -109,6 +111,13 @@ private Q_SLOTS:
     void exportedPictureReadsLikeTheBuiltInOne();
     void exportedFileIsA24BitBitmap();
     void exportedPngReadsBackUnchanged();
+    void exportRefusesSpecialFiles_data();
+    void exportRefusesSpecialFiles();
+    void exportToStandardOutput();
+    void writeFailuresNameTheCause_data();
+    void writeFailuresNameTheCause();
+    void bar_data();
+    void bar();
     void closedPipeEndsTheRun();
     void helpAndVersion_data();
     void helpAndVersion();
@@ -146,6 +155,18 @@ void tst_Cli::initTestCase()
     writeFile(
         path(QStringLiteral("over-limit.pbm")), "P4\n8193 8192\n" + QByteArray(1025 * 8192, '\0'));
     QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("folder.png")));
+
+    // A horizontal bar of four blocks, ten columns each, five rows high, with one white noise
+    // pixel in the middle row of the second block, right where --to 39 2 0 2 4 reads it.
+    QImage bar(40, 5, QImage::Format_RGB32);
+    const QRgb blocks[] = { qRgb(200, 0, 0), qRgb(0, 150, 0), qRgb(0, 0, 250), qRgb(250, 250, 0) };
+    for (int x = 0; x < 40; ++x) {
+        for (int y = 0; y < 5; ++y) {
+            bar.setPixel(x, y, blocks[x / 10]);
+        }
+    }
+    bar.setPixel(15, 2, qRgb(255, 255, 255));
+    QVERIFY(bar.save(path(QStringLiteral("bar.png")), "PNG"));
 }
 
 void tst_Cli::output_data()
@@ -312,16 +333,16 @@ void tst_Cli::errors_data()
     const QString usage = QString::fromLatin1(UsageLine);
     QTest::newRow("count is no number")
         << QStringList { "33", "8", "abc" }
-        << QStringLiteral("velmora-sample: 'abc' ist kein gültiger Integerwert.\n") << 2;
+        << QStringLiteral("velmora-sample: 'abc' is not a valid integer.\n") << 2;
     QTest::newRow("count beyond 32 bits")
         << QStringList { "33", "8", "2147483648" }
-        << QStringLiteral("velmora-sample: '2147483648' ist kein gültiger Integerwert.\n") << 2;
+        << QStringLiteral("velmora-sample: '2147483648' is not a valid integer.\n") << 2;
     QTest::newRow("count with a trailing blank")
         << QStringList { "33", "8", "18 " }
-        << QStringLiteral("velmora-sample: '18 ' ist kein gültiger Integerwert.\n") << 2;
+        << QStringLiteral("velmora-sample: '18 ' is not a valid integer.\n") << 2;
     QTest::newRow("X is no whole number")
         << QStringList { "1.5", "8", "18" }
-        << QStringLiteral("velmora-sample: '1.5' ist kein gültiger Integerwert.\n") << 2;
+        << QStringLiteral("velmora-sample: '1.5' is not a valid integer.\n") << 2;
     QTest::newRow("unknown option") << QStringList { "--colour", "33", "8", "18" }
                                     << "velmora-sample: Unknown option 'colour'.\n" + usage << 2;
     QTest::newRow("minus and a letter is an option")
@@ -338,7 +359,7 @@ void tst_Cli::errors_data()
             + usage << 2;
     QTest::newRow("unknown format")
         << QStringList { "--format", "xml", "33", "8", "18" }
-        << "velmora-sample: Unknown format 'xml' (use dec, hex, rgb, csv, json, gpl).\n" + usage
+        << "velmora-sample: Unknown format 'xml' (use dec, hex, rgb, csv, json, gpl, css, matplotlib, cpt, paraview).\n" + usage
         << 2;
     QTest::newRow("picture option without its file")
         << QStringList { "33", "8", "18", "--picture" }
@@ -346,6 +367,45 @@ void tst_Cli::errors_data()
     QTest::newRow("export needs all three numbers or none")
         << QStringList { "--export-picture", path(QStringLiteral("never.bmp")), "33", "8" }
         << "velmora-sample: Expected the three arguments X Y N, got 2.\n" + usage << 2;
+
+    QTest::newRow("--ends without --to")
+        << QStringList { "--ends", "33", "8", "18" }
+        << "velmora-sample: '--ends' needs '--to'.\n" + usage << 2;
+    QTest::newRow("--to with one value")
+        << QStringList { "33", "8", "18", "--to", "5" }
+        << "velmora-sample: Missing value after '--to' (it takes X2 Y2).\n" + usage << 2;
+    QTest::newRow("--to with a value that is no whole number")
+        << QStringList { "--to", "5", "y", "33", "8", "18" }
+        << QStringLiteral("velmora-sample: 'y' is not a valid integer.\n") << 2;
+    QTest::newRow("--average over 50")
+        << QStringList { "--average", "51", "33", "8", "18" }
+        << "velmora-sample: The radius after '--average' must be from 0 to 50, not 51.\n" + usage
+        << 2;
+    QTest::newRow("--average below 0")
+        << QStringList { "--average", "-1", "33", "8", "18" }
+        << "velmora-sample: The radius after '--average' must be from 0 to 50, not -1.\n" + usage
+        << 2;
+    QTest::newRow("--range with equal ends")
+        << QStringList { "--range", "2", "2.0", "33", "8", "18" }
+        << "velmora-sample: The two values after '--range' must differ.\n" + usage << 2;
+    QTest::newRow("--range to infinity")
+        << QStringList { "--range", "0", "inf", "33", "8", "18" }
+        << QStringLiteral("velmora-sample: 'inf' is not a valid number.\n") << 2;
+    QTest::newRow("--range with one value")
+        << QStringList { "33", "8", "18", "--range", "0" }
+        << "velmora-sample: Missing value after '--range' (it takes LOW HIGH).\n" + usage << 2;
+    QTest::newRow("--picture= with no name")
+        << QStringList { "--picture=", "33", "8", "18" }
+        << "velmora-sample: The file name after '--picture' is empty.\n" + usage << 2;
+    QTest::newRow("--export-picture with an empty name")
+        << QStringList { "--export-picture", "" }
+        << "velmora-sample: The file name after '--export-picture' is empty.\n" + usage << 2;
+    QTest::newRow("picture and colours both to standard output")
+        << QStringList { "--export-picture", "-", "33", "8", "18" }
+        << "velmora-sample: The picture and the colours cannot both be written to standard "
+           "output.\n"
+            + usage
+        << 2;
 
     const auto cannotOpen = [this](const QString &name) {
         return QStringLiteral("velmora-sample: Datei %1 kann nicht geöffnet werden.\n")
@@ -446,6 +506,218 @@ void tst_Cli::exportedPngReadsBackUnchanged()
     QCOMPARE(replacement.pixel(0, 3), 1971210);
 }
 
+void tst_Cli::exportRefusesSpecialFiles_data()
+{
+    QTest::addColumn<QString>("target");
+
+    QTest::newRow("device") << QStringLiteral("/dev/null");
+    QTest::newRow("named pipe") << path(QStringLiteral("pipe.bmp"));
+    QTest::newRow("folder") << path(QStringLiteral("folder.png"));
+}
+
+void tst_Cli::exportRefusesSpecialFiles()
+{
+    QFETCH(QString, target);
+
+    const QString pipe = path(QStringLiteral("pipe.bmp"));
+    if (target == pipe) {
+        QCOMPARE(runProgram(QStringLiteral("mkfifo"), { pipe }).exitCode, 0);
+    }
+    struct stat before;
+    QCOMPARE(::stat(QFile::encodeName(target).constData(), &before), 0);
+
+    const Result result = sample({ "--export-picture", target });
+    QCOMPARE(QString::fromUtf8(result.err),
+        QStringLiteral("velmora-sample: Cannot write %1: It is not a regular file.\n").arg(target));
+    QCOMPARE(result.exitCode, 1);
+
+    struct stat after;
+    QCOMPARE(::stat(QFile::encodeName(target).constData(), &after), 0);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_rdev, before.st_rdev);
+}
+
+void tst_Cli::exportToStandardOutput()
+{
+    const QString file = path(QStringLiteral("to-file.bmp"));
+    QCOMPARE(sample({ "--export-picture", file }).exitCode, 0);
+
+    const Result result = sample({ "--export-picture", "-" });
+    QCOMPARE(result.err, QByteArray());
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.out.size(), 860118); // 54 header bytes, 289 rows of 2976 bytes
+    QCOMPARE(result.out, readFile(file));
+}
+
+void tst_Cli::writeFailuresNameTheCause_data()
+{
+    QTest::addColumn<QString>("arguments");
+    QTest::addColumn<QByteArray>("message");
+
+    QTest::newRow("bitmap to a full standard output")
+        << QStringLiteral("--export-picture -")
+        << QByteArray("velmora-sample: Cannot write the picture to standard output: No space "
+                      "left on device.\n");
+    QTest::newRow("colours to a full standard output")
+        << QStringLiteral("--format csv 33 8 100000")
+        << QByteArray("velmora-sample: Cannot write the output: No space left on device.\n");
+}
+
+void tst_Cli::writeFailuresNameTheCause()
+{
+    QFETCH(QString, arguments);
+    QFETCH(QByteArray, message);
+
+    // /dev/full takes the opening of a file and fails every write with ENOSPC, as a full disk
+    // does.
+    const Result result = runProgram(
+        QStringLiteral("sh"), { "-c", "\"$0\" " + arguments + " > /dev/full", Program });
+    QCOMPARE(result.err, message);
+    QCOMPARE(result.exitCode, 1);
+}
+
+void tst_Cli::bar_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("expected");
+
+    const QStringList bar { "--picture", path(QStringLiteral("bar.png")) };
+    // Centres of four parts of columns 0 to 39: 4.875, 14.625, 24.375 and 34.125.
+    QTest::newRow("--to reads the middle of each part, the noise too")
+        << bar + QStringList { "--format", "rgb", "--to", "39", "2", "0", "2", "4" }
+        << QByteArray("#C80000\n#FFFFFF\n#0000FA\n#FAFA00\n");
+    QTest::newRow("--average 1 outvotes the noisy pixel")
+        << bar + QStringList { "--format", "rgb", "--average", "1", "--to", "39", "2", "0", "2", "4" }
+        << QByteArray("#C80000\n#009600\n#0000FA\n#FAFA00\n");
+    QTest::newRow("--to leftwards")
+        << bar + QStringList { "--format", "rgb", "--to", "0", "2", "39", "2", "4" }
+        << QByteArray("#FAFA00\n#0000FA\n#FFFFFF\n#C80000\n");
+    QTest::newRow("--to=X2 Y2") << bar + QStringList { "--format=rgb", "--to=39", "2", "0", "2", "4" }
+                                << QByteArray("#C80000\n#FFFFFF\n#0000FA\n#FAFA00\n");
+    QTest::newRow("--ends reads both ends and thirds: columns 0, 13, 26, 39")
+        << bar + QStringList { "--format", "rgb", "--to", "39", "2", "--ends", "0", "2", "4" }
+        << QByteArray("#C80000\n#009600\n#0000FA\n#FAFA00\n");
+    QTest::newRow("--ends with one colour reads the first end")
+        << bar + QStringList { "--format", "rgb", "--to", "39", "2", "--ends", "0", "2", "1" }
+        << QByteArray("#C80000\n");
+    QTest::newRow("--reverse: index in the printed order, x and y where read, with spread")
+        << bar + QStringList { "--format", "csv", "--reverse", "--average", "0", "--to", "39", "2",
+                                "0", "2", "4" }
+        << QByteArray("index,x,y,red,green,blue,decimal,hex,spread\n"
+                      "0,34,2,250,250,0,64250,#00FAFA,0\n"
+                      "1,24,2,0,0,250,16384000,#FA0000,0\n"
+                      "2,15,2,255,255,255,16777215,#FFFFFF,0\n"
+                      "3,5,2,200,0,0,200,#0000C8,0\n");
+    QTest::newRow("csv spread: the noise shows, no pixel is empty")
+        << bar + QStringList { "--format", "csv", "--average", "1", "--to", "45", "2", "--ends",
+                                "15", "2", "2" }
+        << QByteArray("index,x,y,red,green,blue,decimal,hex,spread\n"
+                      "0,15,2,0,150,0,38400,#009600,255\n"
+                      "1,45,2,,,,-1,#FFFFFFFF,\n");
+    QTest::newRow("json spread, null for no pixel")
+        << bar + QStringList { "--format", "json", "--average", "1", "--to", "45", "2", "--ends",
+                                "0", "2", "2" }
+        << QByteArray("[\n"
+                      "  {\"index\": 0, \"x\": 0, \"y\": 2, \"red\": 200, \"green\": 0, "
+                      "\"blue\": 0, \"decimal\": 200, \"hex\": \"#0000C8\", \"spread\": 0},\n"
+                      "  {\"index\": 1, \"x\": 45, \"y\": 2, \"red\": null, \"green\": null, "
+                      "\"blue\": null, \"decimal\": -1, \"hex\": \"#FFFFFFFF\", \"spread\": null}\n"
+                      "]\n");
+    QTest::newRow("--reverse on the window's steps")
+        << QStringList { "--reverse", "33", "8", "3" } << QByteArray("2354616\n54270\n78846\n");
+    QTest::newRow("css, transparent for no pixel")
+        << bar + QStringList { "--format", "css", "--to", "45", "2", "--ends", "0", "2", "2" }
+        << QByteArray("/* bar.png at 0,2 to 45,2, 2 colours */\n"
+                      ":root {\n"
+                      "  --velmora-0: #C80000;\n"
+                      "  --velmora-1: transparent;\n"
+                      "}\n");
+    QTest::newRow("matplotlib, transparent black for no pixel")
+        << bar + QStringList { "--format", "matplotlib", "--to", "45", "2", "--ends", "0", "2", "2" }
+        << QByteArray("# bar.png at 0,2 to 45,2, 2 colours\n"
+                      "from matplotlib.colors import ListedColormap\n"
+                      "\n"
+                      "cmap = ListedColormap([\n"
+                      "    \"#C80000\",\n"
+                      "    \"#00000000\",\n"
+                      "], name=\"velmora\")\n");
+    QTest::newRow("cpt over a range cut in four")
+        << bar + QStringList { "--format", "cpt", "--range", "10", "20", "--to", "39", "2", "0",
+                                "2", "4" }
+        << QByteArray("# bar.png at 0,2 to 39,2, 4 colours\n"
+                      "# Read by velmora-sample\n"
+                      "# COLOR_MODEL = RGB\n"
+                      "10\t200/0/0\t12.5\t200/0/0\n"
+                      "12.5\t255/255/255\t15\t255/255/255\n"
+                      "15\t0/0/250\t17.5\t0/0/250\n"
+                      "17.5\t250/250/0\t20\t250/250/0\n"
+                      "B\t200/0/0\n"
+                      "F\t250/250/0\n"
+                      "N\t128/128/128\n");
+    QTest::newRow("cpt over a falling range rises, the colours kept at their values")
+        << bar + QStringList { "--format", "cpt", "--range", "20", "10", "--to", "39", "2", "0",
+                                "2", "4" }
+        << QByteArray("# bar.png at 0,2 to 39,2, 4 colours\n"
+                      "# Read by velmora-sample\n"
+                      "# COLOR_MODEL = RGB\n"
+                      "10\t250/250/0\t12.5\t250/250/0\n"
+                      "12.5\t0/0/250\t15\t0/0/250\n"
+                      "15\t255/255/255\t17.5\t255/255/255\n"
+                      "17.5\t200/0/0\t20\t200/0/0\n"
+                      "B\t250/250/0\n"
+                      "F\t200/0/0\n"
+                      "N\t128/128/128\n");
+    QTest::newRow("cpt leaves a slice with no pixel unpainted")
+        << bar + QStringList { "--format", "cpt", "--to", "45", "2", "--ends", "0", "2", "2" }
+        << QByteArray("# bar.png at 0,2 to 45,2, 2 colours\n"
+                      "# Read by velmora-sample\n"
+                      "# COLOR_MODEL = RGB\n"
+                      "0\t200/0/0\t0.5\t200/0/0\n"
+                      "0.5\t-\t1\t-\n"
+                      "B\t200/0/0\n"
+                      "F\t-\n"
+                      "N\t128/128/128\n");
+    // Columns 0, 23 and 45: the last is off the picture and left out.
+    QTest::newRow("paraview from -1 to 1, no pixel left out")
+        << bar + QStringList { "--format", "paraview", "--range", "-1", "1", "--to", "45", "2",
+                                "--ends", "0", "2", "3" }
+        << QByteArray("[\n"
+                      "  {\n"
+                      "    \"Name\": \"velmora\",\n"
+                      "    \"ColorSpace\": \"RGB\",\n"
+                      "    \"NanColor\": [0.5, 0.5, 0.5],\n"
+                      "    \"RGBPoints\": [\n"
+                      "      -1, 0.7843137254901961, 0, 0,\n"
+                      "      0, 0, 0, 0.9803921568627451\n"
+                      "    ]\n"
+                      "  }\n"
+                      "]\n");
+    QTest::newRow("paraview with one colour sits at the low end")
+        << bar + QStringList { "--format", "paraview", "--range", "5", "7", "0", "0", "1" }
+        << QByteArray("[\n"
+                      "  {\n"
+                      "    \"Name\": \"velmora\",\n"
+                      "    \"ColorSpace\": \"RGB\",\n"
+                      "    \"NanColor\": [0.5, 0.5, 0.5],\n"
+                      "    \"RGBPoints\": [\n"
+                      "      5, 0.7843137254901961, 0, 0\n"
+                      "    ]\n"
+                      "  }\n"
+                      "]\n");
+}
+
+void tst_Cli::bar()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, expected);
+
+    const Result result = sample(arguments);
+    QCOMPARE(result.err, QByteArray());
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.out, expected);
+}
+
 void tst_Cli::closedPipeEndsTheRun()
 {
     // The sampler's own status goes to stderr, the pipe's end is head's; timeout turns a hang
@@ -483,7 +755,8 @@ void tst_Cli::helpAndVersion()
     }
     QVERIFY(result.out.startsWith(UsageLine));
     for (const char *expected : { "--help", "--version", "--picture <file>", "--format <format>",
-             "--export-picture <file>", "Examples:", "  velmora-sample 33 8 18\n",
+             "--export-picture <file>", "--to <X2 Y2>", "--ends", "--average <R>", "--reverse",
+             "--range <LOW HIGH>", "css", "matplotlib", "cpt", "paraview", "Examples:", "  velmora-sample 33 8 18\n",
              "  velmora-sample --format gpl 33 8 18 > scale.gpl\n" }) {
         QVERIFY2(result.out.contains(expected), expected);
     }

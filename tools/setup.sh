@@ -27,6 +27,13 @@ packages=(
 if [ "$mode" = test ]; then
     # libasan8 and libubsan1: the sanitizer build of the tests (tools/sanitize.sh).
     packages+=(xvfb xauth libasan8 libubsan1)
+    # The readers the colour map formats are tested with: matplotlib runs the Python snippet,
+    # GMT reads the colour palette table.
+    packages+=(python3-matplotlib python3-numpy gmt)
+fi
+if [ "$mode" = bench ]; then
+    # The median filter the command line's --average is measured against.
+    packages+=(imagemagick)
 fi
 # dpkg-dev and file: the package's library dependencies (dpkg-shlibdeps); desktop-file-utils:
 # the menu entry's check. The test mode builds and checks the package too.
