@@ -16,10 +16,9 @@ constexpr std::uint32_t FirstMatch = 2;
 
 BarValueMap::BarValueMap(const std::vector<IndexedColor> &barColors, std::int64_t pointCount,
                          const BarRange &range, int tolerance)
-    : m_nearest(barColors),
+    : m_nearest(barColors, tolerance * tolerance),
       m_pointCount(pointCount),
       m_range(range),
-      m_toleranceSquared(tolerance * tolerance),
       m_pages(PageCount)
 {
 }
@@ -40,7 +39,7 @@ std::uint32_t BarValueMap::lookUp(ColorValue color)
     if (entry != NotMatched) {
         return entry;
     }
-    const std::int64_t point = m_nearest.nearest(color, m_toleranceSquared);
+    const std::int64_t point = m_nearest.nearest(color);
     if (point < 0) {
         entry = NoValue;
         return entry;

@@ -57,7 +57,6 @@ private:
     NearestColor m_nearest;
     std::int64_t m_pointCount;
     BarRange m_range;
-    int m_toleranceSquared;
     std::vector<Match> m_matches;
     std::unordered_map<std::int64_t, std::uint32_t> m_matchOfPoint;
     // The cache, one entry per 24-bit colour, in pages allocated when a colour of theirs first

@@ -6,12 +6,32 @@
 
 namespace {
 
-// Ranges this short are looked through one by one rather than split further.
-constexpr std::size_t LeafSize = 6;
+constexpr int CellBits = 3;
+constexpr int CellSide = 1 << CellBits;
+constexpr int CellsPerChannel = 256 / CellSide;
+
+int cellNumber(int red, int green, int blue)
+{
+    return ((red >> CellBits) * CellsPerChannel + (green >> CellBits)) * CellsPerChannel
+            + (blue >> CellBits);
+}
+
+// How far value lies from the nearest and from the farthest value of [low, low + CellSide).
+int nearestOffset(int value, int low)
+{
+    return std::max({ 0, low - value, value - (low + CellSide - 1) });
+}
+
+int farthestOffset(int value, int low)
+{
+    return std::max(value - low, low + CellSide - 1 - value);
+}
 
 } // namespace
 
-NearestColor::NearestColor(const std::vector<IndexedColor> &colors)
+NearestColor::NearestColor(const std::vector<IndexedColor> &colors, int maxDistanceSquared)
+    : m_maxDistanceSquared(maxDistanceSquared),
+      m_cells(std::size_t(CellsPerChannel) * CellsPerChannel * CellsPerChannel)
 {
     std::unordered_map<ColorValue, std::int64_t> firstIndex;
     for (const IndexedColor &entry : colors) {
@@ -23,94 +43,76 @@ NearestColor::NearestColor(const std::vector<IndexedColor> &colors)
             position->second = entry.index;
         }
     }
-    m_nodes.reserve(firstIndex.size());
+    m_entries.reserve(firstIndex.size());
     for (const auto &[color, index] : firstIndex) {
-        m_nodes.push_back(Node { { redOf(color), greenOf(color), blueOf(color) }, index, 0 });
+        m_entries.push_back(Entry { redOf(color), greenOf(color), blueOf(color), index });
     }
-    build(0, m_nodes.size());
 }
 
-// The tree lives in the array itself: the node of a range sits in its middle, with the nodes not
-// above it on the split axis before it and those not below it after it. Short ranges are leaves.
-void NearestColor::build(std::size_t begin, std::size_t end)
+// The candidates of a cell: every colour that is no farther from the cell's nearest corner
+// than some colour is from the cell's farthest corner, and than the limit. The answer for any
+// colour of the cell is among them, ties included, since it is no farther from that colour than
+// any other colour or the limit is.
+const NearestColor::Cell &NearestColor::cellOf(ColorValue color)
 {
-    while (end - begin > LeafSize) {
-        int lowest[3] = { 255, 255, 255 };
-        int highest[3] = { 0, 0, 0 };
-        for (std::size_t i = begin; i < end; ++i) {
-            for (int c = 0; c < 3; ++c) {
-                lowest[c] = std::min(lowest[c], m_nodes[i].channel[c]);
-                highest[c] = std::max(highest[c], m_nodes[i].channel[c]);
-            }
+    const int red = redOf(color);
+    const int green = greenOf(color);
+    const int blue = blueOf(color);
+    Cell &cell = m_cells[std::size_t(cellNumber(red, green, blue))];
+    if (cell.listed) {
+        return cell;
+    }
+    const int lowRed = red & ~(CellSide - 1);
+    const int lowGreen = green & ~(CellSide - 1);
+    const int lowBlue = blue & ~(CellSide - 1);
+    int bound = m_maxDistanceSquared;
+    for (const Entry &entry : m_entries) {
+        const int r = farthestOffset(entry.red, lowRed);
+        const int g = farthestOffset(entry.green, lowGreen);
+        const int b = farthestOffset(entry.blue, lowBlue);
+        bound = std::min(bound, r * r + g * g + b * b);
+    }
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        const Entry &entry = m_entries[i];
+        const int r = nearestOffset(entry.red, lowRed);
+        const int g = nearestOffset(entry.green, lowGreen);
+        const int b = nearestOffset(entry.blue, lowBlue);
+        const int distance = r * r + g * g + b * b;
+        if (distance <= bound) {
+            cell.candidates.push_back(Candidate { distance, std::uint32_t(i) });
         }
-        int axis = 0;
-        for (int c = 1; c < 3; ++c) {
-            if (highest[c] - lowest[c] > highest[axis] - lowest[axis]) {
-                axis = c;
-            }
-        }
-        const std::size_t middle = begin + (end - begin) / 2;
-        std::nth_element(m_nodes.begin() + std::ptrdiff_t(begin),
-                m_nodes.begin() + std::ptrdiff_t(middle), m_nodes.begin() + std::ptrdiff_t(end),
-                [axis](const Node &a, const Node &b) { return a.channel[axis] < b.channel[axis]; });
-        m_nodes[middle].axis = axis;
-        build(begin, middle);
-        begin = middle + 1;
     }
+    std::sort(cell.candidates.begin(), cell.candidates.end(),
+              [](const Candidate &a, const Candidate &b) { return a.nearest < b.nearest; });
+    cell.candidates.shrink_to_fit();
+    cell.listed = true;
+    return cell;
 }
 
-inline void NearestColor::consider(const Node &node, const int (&query)[3], Best &best)
+std::int64_t NearestColor::nearest(ColorValue color)
 {
-    const int red = query[0] - node.channel[0];
-    const int green = query[1] - node.channel[1];
-    const int blue = query[2] - node.channel[2];
-    const int distance = red * red + green * green + blue * blue;
-    if (distance < best.distance || (distance == best.distance && node.index < best.index)) {
-        best = Best { distance, node.index };
-    }
-}
-
-// offsets[c] is how far the query lies outside the range's box on channel c (as far as the
-// splits above have bounded it), boxDistance the sum of their squares: no colour of the range
-// is nearer than that.
-void NearestColor::search(std::size_t begin, std::size_t end, const int (&query)[3],
-                          int (&offsets)[3], int boxDistance, Best &best) const
-{
-    if (end - begin <= LeafSize) {
-        for (std::size_t i = begin; i < end; ++i) {
-            consider(m_nodes[i], query, best);
-        }
-        return;
-    }
-    const std::size_t middle = begin + (end - begin) / 2;
-    const Node &node = m_nodes[middle];
-    consider(node, query, best);
-    const int axis = node.axis;
-    const int offset = query[axis] - node.channel[axis];
-    const bool nearFirst = offset < 0;
-    search(nearFirst ? begin : middle + 1, nearFirst ? middle : end, query, offsets, boxDistance,
-           best);
-    // The far side's box lies at least |offset| away on this axis. A colour exactly as far as the
-    // best may still win the tie by its index, so only a larger distance prunes.
-    const int farDistance = boxDistance - offsets[axis] * offsets[axis] + offset * offset;
-    if (farDistance > best.distance) {
-        return;
-    }
-    const int saved = offsets[axis];
-    offsets[axis] = offset;
-    search(nearFirst ? middle + 1 : begin, nearFirst ? end : middle, query, offsets, farDistance,
-           best);
-    offsets[axis] = saved;
-}
-
-std::int64_t NearestColor::nearest(ColorValue color, int maxDistanceSquared) const
-{
-    if (color < 0 || maxDistanceSquared < 0) {
+    if (color < 0 || m_maxDistanceSquared < 0) {
         return -1;
     }
-    const int query[3] = { redOf(color), greenOf(color), blueOf(color) };
-    Best best { maxDistanceSquared, std::numeric_limits<std::int64_t>::max() };
-    int offsets[3] = { 0, 0, 0 };
-    search(0, m_nodes.size(), query, offsets, 0, best);
-    return best.index == std::numeric_limits<std::int64_t>::max() ? -1 : best.index;
+    const int red = redOf(color);
+    const int green = greenOf(color);
+    const int blue = blueOf(color);
+    int bestDistance = m_maxDistanceSquared;
+    std::int64_t bestIndex = std::numeric_limits<std::int64_t>::max();
+    for (const Candidate &candidate : cellOf(color).candidates) {
+        // The rest are at least as far; one exactly as far may still win a tie by its index.
+        if (candidate.nearest > bestDistance) {
+            break;
+        }
+        const Entry &entry = m_entries[candidate.entry];
+        const int r = red - entry.red;
+        const int g = green - entry.green;
+        const int b = blue - entry.blue;
+        const int distance = r * r + g * g + b * b;
+        if (distance < bestDistance || (distance == bestDistance && entry.index < bestIndex)) {
+            bestDistance = distance;
+            bestIndex = entry.index;
+        }
+    }
+    return bestIndex == std::numeric_limits<std::int64_t>::max() ? -1 : bestIndex;
 }

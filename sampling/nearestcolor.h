@@ -13,44 +13,56 @@ struct IndexedColor
     std::int64_t index;
 };
 
-/// Finds, among a set of colours, the one nearest to a given colour: the smallest squared
-/// distance (red, green and blue differences squared and added, in integers), on a tie the one
-/// with the smallest index. A k-d tree over the distinct colours answers in about log n steps,
-/// so a picture with a million different colours is matched against a long bar quickly.
+/// Finds, among a set of colours, the one nearest to a given colour within a limit: the
+/// smallest squared distance (red, green and blue differences squared and added, in integers)
+/// of at most the limit, on a tie the one with the smallest index.
+///
+/// The colour cube is cut into cells of 8 x 8 x 8 colours. The first question about a colour in
+/// a cell lists the colours that can be the answer for any colour of that cell, nearest first;
+/// every later question about the cell looks only at those, and only until they are farther
+/// than the best found.
 class NearestColor
 {
 public:
     /// Entries with no pixel (negative colours) are left out; of equal colours the smallest
-    /// index stays.
-    explicit NearestColor(const std::vector<IndexedColor> &colors);
+    /// index stays. maxDistanceSquared is the limit.
+    NearestColor(const std::vector<IndexedColor> &colors, int maxDistanceSquared);
 
     /// How many distinct colours there are to choose from.
-    std::int64_t size() const { return std::int64_t(m_nodes.size()); }
+    std::int64_t size() const { return std::int64_t(m_entries.size()); }
 
-    /// The index of the nearest colour whose squared distance from color is at most
-    /// maxDistanceSquared, or -1 when there is none (or color is no pixel).
-    std::int64_t nearest(ColorValue color, int maxDistanceSquared) const;
+    /// The index of the nearest colour within the limit, or -1 when there is none (or color is
+    /// no pixel).
+    std::int64_t nearest(ColorValue color);
 
 private:
-    struct Node
+    struct Entry
     {
-        int channel[3];
-        std::int64_t index;
-        int axis;
-    };
-
-    struct Best
-    {
-        int distance;
+        int red;
+        int green;
+        int blue;
         std::int64_t index;
     };
 
-    static void consider(const Node &node, const int (&query)[3], Best &best);
-    void build(std::size_t begin, std::size_t end);
-    void search(std::size_t begin, std::size_t end, const int (&query)[3], int (&offsets)[3],
-                int boxDistance, Best &best) const;
+    struct Candidate
+    {
+        /// The squared distance from the cell's nearest colour: no colour of the cell is nearer.
+        int nearest;
+        std::uint32_t entry;
+    };
 
-    std::vector<Node> m_nodes;
+    struct Cell
+    {
+        bool listed = false;
+        /// Nearest first.
+        std::vector<Candidate> candidates;
+    };
+
+    const Cell &cellOf(ColorValue color);
+
+    std::vector<Entry> m_entries;
+    int m_maxDistanceSquared;
+    std::vector<Cell> m_cells;
 };
 
 #endif

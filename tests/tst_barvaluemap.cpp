@@ -87,7 +87,7 @@ void tst_BarValueMap::everyColourOfThePictureKeepsItsAnswer()
     for (int i = 0; i < 500; ++i) {
         bar.push_back({ colorValue(channel(random), channel(random), channel(random)), i });
     }
-    const NearestColor nearest(bar);
+    NearestColor nearest(bar, 3600);
     BarValueMap map(bar, 500, BarRange(0, 499, false), 60);
     std::vector<ColorValue> colors;
     for (int i = 0; i < 20000; ++i) {
@@ -96,7 +96,7 @@ void tst_BarValueMap::everyColourOfThePictureKeepsItsAnswer()
     for (int round = 0; round < 3; ++round) {
         std::shuffle(colors.begin(), colors.end(), random);
         for (const ColorValue color : colors) {
-            const qint64 expected = nearest.nearest(color, 3600);
+            const qint64 expected = nearest.nearest(color);
             QCOMPARE(map.pointOf(color), expected);
             // Point j stands for the value j on this bar.
             QCOMPARE(map.valueOf(color).value_or(-1), double(expected));

@@ -101,8 +101,8 @@ void tst_NearestColor::nearest()
     QFETCH(int, limit);
     QFETCH(qint64, expected);
 
-    const NearestColor nearest(std::vector<IndexedColor>(colors.begin(), colors.end()));
-    QCOMPARE(nearest.nearest(query, limit), expected);
+    NearestColor nearest(std::vector<IndexedColor>(colors.begin(), colors.end()), limit);
+    QCOMPARE(nearest.nearest(query), expected);
 }
 
 void tst_NearestColor::agreesWithAPlainScan_data()
@@ -110,13 +110,17 @@ void tst_NearestColor::agreesWithAPlainScan_data()
     QTest::addColumn<int>("count");
     QTest::addColumn<int>("spread");
     QTest::addColumn<int>("limit");
+    QTest::addColumn<int>("querySpread");
 
-    QTest::newRow("long bar, whole cube, widest tolerance") << 2000 << 256 << 194481;
-    QTest::newRow("long bar, whole cube, tolerance 30") << 2000 << 256 << 900;
-    // Colours crowded into a small cube repeat and tie often: the pruning must keep ties.
-    QTest::newRow("crowded colours, many ties") << 3000 << 6 << 194481;
-    QTest::newRow("crowded colours, tolerance 2") << 3000 << 6 << 4;
-    QTest::newRow("one colour") << 1 << 256 << 194481;
+    QTest::newRow("long bar, whole cube, widest tolerance") << 2000 << 256 << 194481 << 256;
+    QTest::newRow("long bar, whole cube, tolerance 30") << 2000 << 256 << 900 << 256;
+    // Colours crowded into a small cube repeat and tie often: the candidates of a cell must
+    // keep every colour that may tie.
+    QTest::newRow("crowded colours, many ties") << 3000 << 6 << 194481 << 14;
+    QTest::newRow("crowded colours, tolerance 2") << 3000 << 6 << 4 << 14;
+    QTest::newRow("crowded colours, asked from far away") << 3000 << 6 << 194481 << 256;
+    QTest::newRow("crowded colours across cell borders") << 3000 << 20 << 50 << 30;
+    QTest::newRow("one colour") << 1 << 256 << 194481 << 256;
 }
 
 void tst_NearestColor::agreesWithAPlainScan()
@@ -124,6 +128,7 @@ void tst_NearestColor::agreesWithAPlainScan()
     QFETCH(int, count);
     QFETCH(int, spread);
     QFETCH(int, limit);
+    QFETCH(int, querySpread);
 
     std::mt19937 random(count + spread + limit);
     std::uniform_int_distribution<int> channel(0, spread - 1);
@@ -132,12 +137,12 @@ void tst_NearestColor::agreesWithAPlainScan()
     for (int i = 0; i < count; ++i) {
         colors.push_back(at(channel(random), channel(random), channel(random), index(random)));
     }
-    const NearestColor nearest(colors);
-    std::uniform_int_distribution<int> anyChannel(0, std::min(255, spread + 8));
+    NearestColor nearest(colors, limit);
+    std::uniform_int_distribution<int> anyChannel(0, querySpread - 1);
     for (int i = 0; i < 5000; ++i) {
         const ColorValue query = colorValue(anyChannel(random), anyChannel(random),
                                             anyChannel(random));
-        QCOMPARE(nearest.nearest(query, limit), nearestByScan(colors, query, limit));
+        QCOMPARE(nearest.nearest(query), nearestByScan(colors, query, limit));
     }
 }
 
