@@ -1,7 +1,9 @@
 #include "corebench.h"
 
+#include "barpath.h"
 #include "builtinpicture.h"
 #include "colortext.h"
+#include "mediansampler.h"
 #include "scalepicture.h"
 #include "scalesampler.h"
 
@@ -97,6 +99,57 @@ QList<CoreFigure> runCoreBenchmarks()
         LongRun);
     figures.append({ QStringLiteral("ScaleSampler loop, 1,000,000 colours from (33, 8)"),
         millions(loopRate, QStringLiteral("samples")) });
+
+    // The median of a square around every pixel of the picture: no two points alike, so no
+    // reading can be taken over from the one before.
+    const double pixelCount = double(picture.width()) * picture.height();
+    for (const int radius : { 1, 2, 5 }) {
+        const double rate = bestRatePerSecond(
+            [&] {
+                std::int64_t sum = 0;
+                for (int y = 0; y < picture.height(); ++y) {
+                    for (int x = 0; x < picture.width(); ++x) {
+                        sum += medianColor(picture, x, y, radius).value;
+                    }
+                }
+                return sum;
+            },
+            pixelCount);
+        figures.append({ QStringLiteral("medianColor radius %1 (%2 pixels), every pixel of the "
+                                        "picture")
+                             .arg(radius)
+                             .arg((2 * radius + 1) * (2 * radius + 1)),
+            millions(rate, QStringLiteral("colours")) + QStringLiteral(" (") + nanosEach(rate)
+                + QStringLiteral(")") });
+    }
+    const double widestRate = bestRatePerSecond(
+        [&] {
+            std::int64_t sum = 0;
+            for (int y = 0; y < picture.height(); ++y) {
+                sum += medianColor(picture, 480, y, MaximumMedianRadius).value;
+            }
+            return sum;
+        },
+        double(picture.height()));
+    figures.append({ QStringLiteral("medianColor radius 50 (10,201 pixels), a column of 289"),
+        QStringLiteral("%1 k colours/s (%2 µs each)")
+            .arg(widestRate / 1e3, 0, 'f', 1)
+            .arg(1e6 / widestRate, 0, 'f', 1) });
+
+    const BarPath slanted(-2147483647 - 1, 0, 2147483647, 289, 2147483647, BarPlacement::Centres);
+    const double pathRate = bestRatePerSecond(
+        [&] {
+            std::int64_t sum = 0;
+            for (std::int64_t i = 0; i < LongRun; ++i) {
+                const BarPoint point = slanted.at(i * 2000);
+                sum += point.x + point.y;
+            }
+            return sum;
+        },
+        LongRun);
+    figures.append({ QStringLiteral("BarPath::at, 128-bit arithmetic, 32-bit extremes"),
+        millions(pathRate, QStringLiteral("points")) + QStringLiteral(" (") + nanosEach(pathRate)
+            + QStringLiteral(")") });
 
     // Every colour of the picture and the no-pixel value: the mix of digit counts the lists see.
     std::vector<ColorValue> values;

@@ -4,6 +4,7 @@
 // each reports its own peak memory and start-up starts from nothing.
 
 #include "benchcommon.h"
+#include "commandlinebench.h"
 #include "corebench.h"
 #include "valuebench.h"
 #include "windowbench.h"
@@ -247,6 +248,42 @@ QString loadAverage()
     return QString::fromLatin1(load.readAll().split(' ').value(0));
 }
 
+void printColourBarTable(const QList<CommandLineFigure> &figures)
+{
+    if (figures.isEmpty()) {
+        return;
+    }
+    print(row({ QStringLiteral("Command line, reading a colour bar"), QStringLiteral("Result"),
+        QStringLiteral("Target"), QStringLiteral("Met") }));
+    print(rule(4));
+    for (const CommandLineFigure &figure : figures) {
+        print(row({ figure.measurement, figure.result,
+            figure.target.isEmpty() ? QStringLiteral("–") : figure.target,
+            figure.target.isEmpty() ? QStringLiteral("–") : verdict(figure.met) }));
+    }
+    print();
+}
+
+// Only the command-line sampler's colour-bar figures, for a quick measurement.
+int runColourBarHarness()
+{
+    const QString samplerProgram = QStringLiteral(VELMORA_SAMPLE_PATH);
+    if (!QFileInfo(samplerProgram).isExecutable()) {
+        std::fprintf(stderr, "velmora-sample is not built\n");
+        return 1;
+    }
+    const QString loadBefore = loadAverage();
+    const QList<CommandLineFigure> figures = runCommandLineBenchmarks(samplerProgram);
+    print(QStringLiteral("Velmora colour-bar benchmarks, %1, %2 (%3 cores), load average %4 at "
+                         "the start, %5 at the end")
+              .arg(QDate::currentDate().toString(Qt::ISODate), processorName())
+              .arg(QThread::idealThreadCount())
+              .arg(loadBefore, loadAverage()));
+    print();
+    printColourBarTable(figures);
+    return 0;
+}
+
 int runHarness(bool withBaseline)
 {
     const QString loadBefore = loadAverage();
@@ -277,9 +314,12 @@ int runHarness(bool withBaseline)
     const QString samplerProgram = QStringLiteral(VELMORA_SAMPLE_PATH);
     std::optional<double> commandLine;
     QString commandLineNote;
+    QList<CommandLineFigure> colourBar;
     if (QFileInfo(samplerProgram).isExecutable()) {
         progress(QStringLiteral("Command-line sampler"));
         commandLine = measureCommandLine(samplerProgram, &commandLineNote);
+        progress(QStringLiteral("Command-line sampler reading a colour bar"));
+        colourBar = runCommandLineBenchmarks(samplerProgram);
     }
 
     progress(QStringLiteral("Values through a colour bar"));
@@ -363,6 +403,7 @@ int runHarness(bool withBaseline)
             QStringLiteral("skipped: velmora-sample is not built") }));
     }
     print();
+    printColourBarTable(colourBar);
 
     print(row({ QStringLiteral("Values through a colour bar"), QStringLiteral("Result") }));
     print(rule(2));
@@ -443,11 +484,15 @@ int main(int argc, char *argv[])
     QCoreApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments.contains(QStringLiteral("--help"))) {
-        std::printf("usage: %s [--no-baseline]\n"
+        std::printf("usage: %s [--no-baseline] [--colour-bar-only]\n"
                     "Runs every benchmark and prints the results as Markdown tables.\n"
-                    "  --no-baseline  skip the naive line-by-line comparison runs\n",
+                    "  --no-baseline      skip the naive line-by-line comparison runs\n"
+                    "  --colour-bar-only  only velmora-sample reading a colour bar\n",
             argv[0]);
         return 0;
+    }
+    if (arguments.contains(QStringLiteral("--colour-bar-only"))) {
+        return runColourBarHarness();
     }
     return runHarness(!arguments.contains(QStringLiteral("--no-baseline")));
 }

@@ -334,7 +334,7 @@ QString CommandLine::helpText() const
                    "          --format matplotlib 60 40 12\n"
                    "      the 12 colours of a horizontal bar from (60, 40) to (300, 40), each\n"
                    "      the median of 3 x 3 pixels, as a matplotlib colour map\n"
-                   "  velmora-sample --to 33 0 --ends --reverse --range -5 30 --format cpt \\\n"
+                   "  velmora-sample --to 33 0 --ends --range -5 30 --format cpt \\\n"
                    "          33 288 256\n"
                    "      a scale resampled to 256 colours, bottom first, as a GMT palette\n"
                    "      for data from -5 to 30\n"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Writes the fuzzers' seed corpora: a few short count texts and a few small bitmaps of every
-# kind the replacement picture may be.
-#   fuzz/make-seeds.sh DIR    creates DIR/conversion and DIR/bitmap
+# Writes the fuzzers' seed corpora: a few short count texts, a few small bitmaps of every
+# kind the replacement picture may be, and a few command lines of velmora-sample.
+#   fuzz/make-seeds.sh DIR    creates DIR/conversion, DIR/bitmap and DIR/commandline
 set -euo pipefail
 
 if [ $# -ne 1 ]; then
@@ -9,7 +9,7 @@ if [ $# -ne 1 ]; then
     exit 2
 fi
 out=$1
-mkdir -p "$out/conversion" "$out/bitmap"
+mkdir -p "$out/conversion" "$out/bitmap" "$out/commandline"
 
 # ---- Count texts --------------------------------------------------------------------------
 # The conversion fuzzer reads an even first byte as "one byte per character" and an odd one as
@@ -23,6 +23,19 @@ done
 # "1" followed by an Arabic-Indic one, and fullwidth "18": digits, but not ASCII ones.
 printf '\001\x31\x00\x61\x06' >"$out/conversion/utf16-arabic-digit"
 printf '\001\x11\xff\x18\xff' >"$out/conversion/utf16-fullwidth"
+
+# ---- Command lines ------------------------------------------------------------------------
+# The arguments of one command line, separated by NUL bytes.
+line=0
+for arguments in '33 8 18' '--format cpt --range -5 30 --to 33 0 --ends --reverse 33 288 256' \
+    '--picture f.png --to 300 40 --average 1 --format matplotlib 60 40 12' \
+    '--to=-2147483648 2147483647 --ends 2147483647 -2147483648 2147483647' \
+    '--range -1.7e308 1.7e308 --format paraview 0 0 $7FFFFFFF' '--average 50 -5 -5 x10' \
+    '--export-picture - --picture=' '--ends 1 2 3' '--to 1' '33 8 18 -- -1'; do
+    line=$((line + 1))
+    # shellcheck disable=SC2086
+    printf '%s\0' $arguments | head -c -1 >"$out/commandline/line$line"
+done
 
 # ---- Bitmaps ------------------------------------------------------------------------------
 u16() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $((($1 >> 8) & 255)))"; }

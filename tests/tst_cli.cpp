@@ -118,6 +118,8 @@ private Q_SLOTS:
     void writeFailuresNameTheCause();
     void bar_data();
     void bar();
+    void workedExampleOfTheReadme_data();
+    void workedExampleOfTheReadme();
     void closedPipeEndsTheRun();
     void helpAndVersion_data();
     void helpAndVersion();
@@ -716,6 +718,72 @@ void tst_Cli::bar()
     QCOMPARE(result.err, QByteArray());
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(result.out, expected);
+}
+
+void tst_Cli::workedExampleOfTheReadme_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("expected");
+
+    const QByteArray opening = "# figure.png at 20,50 to 219,50, 10 colours\n"
+                               "from matplotlib.colors import ListedColormap\n"
+                               "\n"
+                               "cmap = ListedColormap([\n"
+                               "    \"#440154\",\n"
+                               "    \"#482878\",\n";
+    const QByteArray closing = "    \"#31688E\",\n"
+                               "    \"#26828E\",\n"
+                               "    \"#1F9E89\",\n"
+                               "    \"#35B779\",\n"
+                               "    \"#6DCD59\",\n"
+                               "    \"#B4DE2C\",\n"
+                               "    \"#FDE725\",\n"
+                               "], name=\"velmora\")\n";
+    QTest::newRow("as the README shows it")
+        << QStringList { "--to", "219", "50", "--average", "1" }
+        << opening + "    \"#3E4A89\",\n" + closing;
+    QTest::newRow("without --average the speck is read")
+        << QStringList { "--to", "219", "50" } << opening + "    \"#FFFFFF\",\n" + closing;
+}
+
+void tst_Cli::workedExampleOfTheReadme()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, expected);
+
+    // The README's figure: a white picture with a horizontal colour bar of ten blocks, 20
+    // columns each, from column 20 to 219 and row 40 to 59, framed in black with a tick mark
+    // below each block border, and a white speck in the middle of the third block.
+    const QRgb blocks[] = { 0x440154, 0x482878, 0x3E4A89, 0x31688E, 0x26828E, 0x1F9E89,
+        0x35B779, 0x6DCD59, 0xB4DE2C, 0xFDE725 };
+    QImage figure(240, 100, QImage::Format_RGB32);
+    figure.fill(Qt::white);
+    for (int x = 19; x <= 220; ++x) {
+        for (int y = 39; y <= 60; ++y) {
+            const bool frame = x == 19 || x == 220 || y == 39 || y == 60;
+            figure.setPixel(x, y, frame ? qRgb(0, 0, 0) : (blocks[(x - 20) / 20] | 0xFF000000));
+        }
+    }
+    for (int x = 20; x <= 220; x += 20) {
+        for (int y = 61; y <= 64; ++y) {
+            figure.setPixel(x, y, qRgb(0, 0, 0));
+        }
+    }
+    figure.setPixel(70, 50, qRgb(255, 255, 255));
+    const QString name = path(QStringLiteral("figure.png"));
+    QVERIFY(figure.save(name, "PNG"));
+
+    const Result result = sample(QStringList { "--picture", name } + options
+        + QStringList { "--format", "matplotlib", "20", "50", "10" });
+    QCOMPARE(result.err, QByteArray());
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.out, expected);
+
+    if (options.contains(QStringLiteral("--average"))) {
+        const QByteArray readme = readFile(QStringLiteral(VELMORA_README));
+        QVERIFY2(readme.contains("```python\n" + expected + "```\n"),
+            "the README shows another output");
+    }
 }
 
 void tst_Cli::closedPipeEndsTheRun()
