@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr int CellBits = 3;
+constexpr int CellBits = 4;
 constexpr int CellSide = 1 << CellBits;
 constexpr int CellsPerChannel = 256 / CellSide;
 
@@ -17,12 +17,14 @@ int cellNumber(int red, int green, int blue)
 }
 
 // How far value lies from the nearest and from the farthest value of [low, low + CellSide).
-int nearestOffset(int value, int low)
+inline int nearestOffset(int value, int low)
 {
-    return std::max({ 0, low - value, value - (low + CellSide - 1) });
+    const int below = low - value;
+    const int above = value - (low + CellSide - 1);
+    return std::max(0, std::max(below, above));
 }
 
-int farthestOffset(int value, int low)
+inline int farthestOffset(int value, int low)
 {
     return std::max(value - low, low + CellSide - 1 - value);
 }
@@ -43,10 +45,13 @@ NearestColor::NearestColor(const std::vector<IndexedColor> &colors, int maxDista
             position->second = entry.index;
         }
     }
-    m_entries.reserve(firstIndex.size());
     for (const auto &[color, index] : firstIndex) {
-        m_entries.push_back(Entry { redOf(color), greenOf(color), blueOf(color), index });
+        m_red.push_back(redOf(color));
+        m_green.push_back(greenOf(color));
+        m_blue.push_back(blueOf(color));
+        m_index.push_back(index);
     }
+    m_distances.resize(m_index.size());
 }
 
 // The candidates of a cell: every colour that is no farther from the cell's nearest corner
@@ -65,21 +70,27 @@ const NearestColor::Cell &NearestColor::cellOf(ColorValue color)
     const int lowRed = red & ~(CellSide - 1);
     const int lowGreen = green & ~(CellSide - 1);
     const int lowBlue = blue & ~(CellSide - 1);
+    const std::size_t count = m_index.size();
+    const int *reds = m_red.data();
+    const int *greens = m_green.data();
+    const int *blues = m_blue.data();
+    int *distances = m_distances.data();
     int bound = m_maxDistanceSquared;
-    for (const Entry &entry : m_entries) {
-        const int r = farthestOffset(entry.red, lowRed);
-        const int g = farthestOffset(entry.green, lowGreen);
-        const int b = farthestOffset(entry.blue, lowBlue);
+    for (std::size_t i = 0; i < count; ++i) {
+        const int r = farthestOffset(reds[i], lowRed);
+        const int g = farthestOffset(greens[i], lowGreen);
+        const int b = farthestOffset(blues[i], lowBlue);
         bound = std::min(bound, r * r + g * g + b * b);
     }
-    for (std::size_t i = 0; i < m_entries.size(); ++i) {
-        const Entry &entry = m_entries[i];
-        const int r = nearestOffset(entry.red, lowRed);
-        const int g = nearestOffset(entry.green, lowGreen);
-        const int b = nearestOffset(entry.blue, lowBlue);
-        const int distance = r * r + g * g + b * b;
-        if (distance <= bound) {
-            cell.candidates.push_back(Candidate { distance, std::uint32_t(i) });
+    for (std::size_t i = 0; i < count; ++i) {
+        const int r = nearestOffset(reds[i], lowRed);
+        const int g = nearestOffset(greens[i], lowGreen);
+        const int b = nearestOffset(blues[i], lowBlue);
+        distances[i] = r * r + g * g + b * b;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        if (distances[i] <= bound) {
+            cell.candidates.push_back(Candidate { distances[i], std::uint32_t(i) });
         }
     }
     std::sort(cell.candidates.begin(), cell.candidates.end(),
@@ -104,14 +115,14 @@ std::int64_t NearestColor::nearest(ColorValue color)
         if (candidate.nearest > bestDistance) {
             break;
         }
-        const Entry &entry = m_entries[candidate.entry];
-        const int r = red - entry.red;
-        const int g = green - entry.green;
-        const int b = blue - entry.blue;
+        const std::uint32_t i = candidate.entry;
+        const int r = red - m_red[i];
+        const int g = green - m_green[i];
+        const int b = blue - m_blue[i];
         const int distance = r * r + g * g + b * b;
-        if (distance < bestDistance || (distance == bestDistance && entry.index < bestIndex)) {
+        if (distance < bestDistance || (distance == bestDistance && m_index[i] < bestIndex)) {
             bestDistance = distance;
-            bestIndex = entry.index;
+            bestIndex = m_index[i];
         }
     }
     return bestIndex == std::numeric_limits<std::int64_t>::max() ? -1 : bestIndex;

@@ -17,7 +17,7 @@ struct IndexedColor
 /// smallest squared distance (red, green and blue differences squared and added, in integers)
 /// of at most the limit, on a tie the one with the smallest index.
 ///
-/// The colour cube is cut into cells of 8 x 8 x 8 colours. The first question about a colour in
+/// The colour cube is cut into cells of 16 x 16 x 16 colours. The first question about a colour in
 /// a cell lists the colours that can be the answer for any colour of that cell, nearest first;
 /// every later question about the cell looks only at those, and only until they are farther
 /// than the best found.
@@ -29,21 +29,13 @@ public:
     NearestColor(const std::vector<IndexedColor> &colors, int maxDistanceSquared);
 
     /// How many distinct colours there are to choose from.
-    std::int64_t size() const { return std::int64_t(m_entries.size()); }
+    std::int64_t size() const { return std::int64_t(m_index.size()); }
 
     /// The index of the nearest colour within the limit, or -1 when there is none (or color is
     /// no pixel).
     std::int64_t nearest(ColorValue color);
 
 private:
-    struct Entry
-    {
-        int red;
-        int green;
-        int blue;
-        std::int64_t index;
-    };
-
     struct Candidate
     {
         /// The squared distance from the cell's nearest colour: no colour of the cell is nearer.
@@ -60,7 +52,13 @@ private:
 
     const Cell &cellOf(ColorValue color);
 
-    std::vector<Entry> m_entries;
+    // The distinct colours, a channel to an array so that listing a cell's candidates runs in
+    // vector instructions.
+    std::vector<int> m_red;
+    std::vector<int> m_green;
+    std::vector<int> m_blue;
+    std::vector<std::int64_t> m_index;
+    std::vector<int> m_distances;
     int m_maxDistanceSquared;
     std::vector<Cell> m_cells;
 };
