@@ -73,7 +73,7 @@ struct Spawned
 // Runs the program with its output in a file; wait4() gives the child's own peak memory.
 Spawned spawnMeasured(const QString &program, const QStringList &arguments, const QString &output)
 {
-    std::vector<QByteArray> storage { program.toLocal8Bit() };
+    std::vector<QByteArray> storage{ program.toLocal8Bit() };
     for (const QString &argument : arguments) {
         storage.push_back(argument.toLocal8Bit());
     }
@@ -97,7 +97,7 @@ Spawned spawnMeasured(const QString &program, const QStringList &arguments, cons
     }
     posix_spawn_file_actions_destroy(&actions);
     int status = 0;
-    rusage usage {};
+    rusage usage{};
     if (wait4(child, &status, 0, &usage) != child) {
         return result;
     }
@@ -176,14 +176,15 @@ ValueFigures runValueBenchmarks(const QString &samplerProgram)
         const QString picturePath = directory.filePath(QStringLiteral("bar.png"));
         image.save(picturePath);
         const QString outputPath = directory.filePath(QStringLiteral("values.csv"));
-        const QStringList arguments { QStringLiteral("--picture"), picturePath,
-                                      QStringLiteral("--bar"), QString::number(BarColumn),
-                                      QString::number(Side - 1), QString::number(BarColumn),
-                                      QStringLiteral("0"), QStringLiteral("--area"),
-                                      QStringLiteral("0"), QStringLiteral("0"),
-                                      QString::number(Side), QString::number(Side),
-                                      QStringLiteral("--tolerance"),
-                                      QString::number(benchCase.tolerance) };
+        const QStringList arguments{
+            QStringLiteral("--picture"),   picturePath,
+            QStringLiteral("--bar"),       QString::number(BarColumn),
+            QString::number(Side - 1),     QString::number(BarColumn),
+            QStringLiteral("0"),           QStringLiteral("--area"),
+            QStringLiteral("0"),           QStringLiteral("0"),
+            QString::number(Side),         QString::number(Side),
+            QStringLiteral("--tolerance"), QString::number(benchCase.tolerance)
+        };
         std::vector<double> walls;
         double peak = 0;
         bool ok = true;
@@ -206,11 +207,10 @@ ValueFigures runValueBenchmarks(const QString &samplerProgram)
             continue;
         }
         const double wall = median(walls);
-        figures.rows.append({ command,
-                              QStringLiteral("%1, peak memory %2 MiB (%3 bytes written)")
-                                      .arg(milliseconds(wall))
-                                      .arg(peak, 0, 'f', 0)
-                                      .arg(QFileInfo(outputPath).size()) });
+        figures.rows.append({ command, QStringLiteral("%1, peak memory %2 MiB (%3 bytes written)")
+                                               .arg(milliseconds(wall))
+                                               .arg(peak, 0, 'f', 0)
+                                               .arg(QFileInfo(outputPath).size()) });
         figures.slowestAreaMs = std::max(figures.slowestAreaMs.value_or(0), wall);
         figures.largestPeakMib = std::max(figures.largestPeakMib.value_or(0), peak);
     }

@@ -5,8 +5,7 @@
 
 BarRange::BarRange(double low, double high, bool logarithmic)
     : m_low(low), m_high(high), m_logarithmic(logarithmic)
-{
-}
+{ }
 
 double BarRange::valueAt(std::int64_t index, std::int64_t count) const
 {

@@ -20,8 +20,7 @@ BarValueMap::BarValueMap(const std::vector<IndexedColor> &barColors, std::int64_
       m_pointCount(pointCount),
       m_range(range),
       m_pages(PageCount)
-{
-}
+{ }
 
 BarValueMap::~BarValueMap() = default;
 
@@ -44,11 +43,11 @@ std::uint32_t BarValueMap::lookUp(ColorValue color)
         entry = NoValue;
         return entry;
     }
-    const auto [position, inserted]
-            = m_matchOfPoint.try_emplace(point, FirstMatch + std::uint32_t(m_matches.size()));
+    const auto [position, inserted] =
+            m_matchOfPoint.try_emplace(point, FirstMatch + std::uint32_t(m_matches.size()));
     if (inserted) {
         const double value = m_range.valueAt(point, m_pointCount);
-        m_matches.push_back(Match { point, value, valueText(value) });
+        m_matches.push_back(Match{ point, value, valueText(value) });
     }
     entry = position->second;
     return entry;

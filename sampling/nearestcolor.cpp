@@ -13,7 +13,7 @@ constexpr int CellsPerChannel = 256 / CellSide;
 int cellNumber(int red, int green, int blue)
 {
     return ((red >> CellBits) * CellsPerChannel + (green >> CellBits)) * CellsPerChannel
-            + (blue >> CellBits);
+           + (blue >> CellBits);
 }
 
 // How far value lies from the nearest and from the farthest value of [low, low + CellSide).
@@ -90,7 +90,7 @@ const NearestColor::Cell &NearestColor::cellOf(ColorValue color)
     }
     for (std::size_t i = 0; i < count; ++i) {
         if (distances[i] <= bound) {
-            cell.candidates.push_back(Candidate { distances[i], std::uint32_t(i) });
+            cell.candidates.push_back(Candidate{ distances[i], std::uint32_t(i) });
         }
     }
     std::sort(cell.candidates.begin(), cell.candidates.end(),

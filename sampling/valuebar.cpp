@@ -13,8 +13,7 @@ ValueBar::ValueBar(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64
       m_x2(x2),
       m_y2(y2),
       m_count(std::max(std::abs(x2 - x1), std::abs(y2 - y1)) + 1)
-{
-}
+{ }
 
 std::vector<IndexedColor> ValueBar::readColors(const PixelSource &picture, int radius) const
 {
@@ -40,7 +39,7 @@ std::vector<IndexedColor> ValueBar::readColors(const PixelSource &picture, int r
         const BarPoint point = path.at(j);
         const MedianColor color = medianColor(picture, point.x, point.y, radius);
         if (color.value != NoPixel) {
-            colors.push_back(IndexedColor { color.value, j });
+            colors.push_back(IndexedColor{ color.value, j });
         }
     }
     return colors;

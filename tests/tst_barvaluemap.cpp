@@ -38,17 +38,18 @@ void tst_BarValueMap::values_data()
     QTest::addColumn<qint64>("point");
     QTest::addColumn<QByteArray>("text");
 
-    QTest::newRow("black is the first point") << colorValue(0, 0, 0) << 30 << 0LL << QByteArray("-1");
-    QTest::newRow("white is the last point") << colorValue(255, 255, 255) << 30 << 4LL
-                                             << QByteArray("1");
+    QTest::newRow("black is the first point")
+            << colorValue(0, 0, 0) << 30 << 0LL << QByteArray("-1");
+    QTest::newRow("white is the last point")
+            << colorValue(255, 255, 255) << 30 << 4LL << QByteArray("1");
     QTest::newRow("dark grey") << colorValue(64, 64, 64) << 30 << 1LL << QByteArray("-0.5");
     QTest::newRow("near dark grey") << colorValue(70, 60, 64) << 30 << 1LL << QByteArray("-0.5");
     // Mid grey lies where the point without a pixel was: the nearest one there is takes it,
     // 192 (distance 3 * 64^2) rather than 64 (3 * 64^2 as well), and the tie goes to point 1.
-    QTest::newRow("the gap of the missing point") << colorValue(128, 128, 128) << 111 << 1LL
-                                                  << QByteArray("-0.5");
-    QTest::newRow("the gap, tolerance too small") << colorValue(128, 128, 128) << 110 << -1LL
-                                                  << QByteArray();
+    QTest::newRow("the gap of the missing point")
+            << colorValue(128, 128, 128) << 111 << 1LL << QByteArray("-0.5");
+    QTest::newRow("the gap, tolerance too small")
+            << colorValue(128, 128, 128) << 110 << -1LL << QByteArray();
     QTest::newRow("red is on no grey bar") << colorValue(255, 0, 0) << 30 << -1LL << QByteArray();
     QTest::newRow("no pixel has no value") << NoPixel << 441 << -1LL << QByteArray();
 }

@@ -113,16 +113,16 @@ void tst_HeatMap::initTestCase()
     const int width = m_figure.value(QStringLiteral("width")).toInt();
     const int height = m_figure.value(QStringLiteral("height")).toInt();
     m_csv = m_dir.filePath(QStringLiteral("values.csv"));
-    const Result read = run(
-            Program,
-            { QStringLiteral("--picture"), picture, QStringLiteral("--bar"),
-              QString::number(column), QString::number(bar.bottom()), QString::number(column),
-              QString::number(bar.top()), QStringLiteral("--range"),
-              QString::number(m_figure.value(QStringLiteral("low")).toDouble()),
-              QString::number(m_figure.value(QStringLiteral("high")).toDouble()),
-              QStringLiteral("--area"), QString::number(-Margin), QString::number(-Margin),
-              QString::number(width + 2 * Margin), QString::number(height + 2 * Margin) },
-            m_csv);
+    const Result read =
+            run(Program,
+                { QStringLiteral("--picture"), picture, QStringLiteral("--bar"),
+                  QString::number(column), QString::number(bar.bottom()), QString::number(column),
+                  QString::number(bar.top()), QStringLiteral("--range"),
+                  QString::number(m_figure.value(QStringLiteral("low")).toDouble()),
+                  QString::number(m_figure.value(QStringLiteral("high")).toDouble()),
+                  QStringLiteral("--area"), QString::number(-Margin), QString::number(-Margin),
+                  QString::number(width + 2 * Margin), QString::number(height + 2 * Margin) },
+                m_csv);
     QVERIFY2(read.exitCode == 0, read.err.constData());
 
     QFile csv(m_csv);
@@ -192,7 +192,7 @@ void tst_HeatMap::numpyReadsTheValues()
     QJsonArray points;
     std::vector<std::optional<double>> ours;
     const auto addPoint = [&](int x, int y) {
-        points.append(QJsonArray { x + Margin, y + Margin });
+        points.append(QJsonArray{ x + Margin, y + Margin });
         ours.push_back(valueAt(x, y));
     };
     for (const QJsonValue &entry : m_figure.value(QStringLiteral("cells")).toArray()) {
@@ -211,14 +211,13 @@ void tst_HeatMap::numpyReadsTheValues()
         empty += int(std::count(row.begin(), row.end(), QByteArray()));
     }
 
-    const Result read = run(Python, { QStringLiteral("-c"), QString::fromLatin1(NumpyReader),
-                                      m_csv,
-                                      QString::fromUtf8(QJsonDocument(points).toJson(
-                                              QJsonDocument::Compact)) });
+    const Result read = run(
+            Python, { QStringLiteral("-c"), QString::fromLatin1(NumpyReader), m_csv,
+                      QString::fromUtf8(QJsonDocument(points).toJson(QJsonDocument::Compact)) });
     QVERIFY2(read.exitCode == 0, read.err.constData());
     const QJsonObject numpy = QJsonDocument::fromJson(read.out).object();
     QCOMPARE(numpy.value(QStringLiteral("shape")).toArray(),
-             (QJsonArray { int(m_rows.size()), int(m_rows.front().size()) }));
+             (QJsonArray{ int(m_rows.size()), int(m_rows.front().size()) }));
     QCOMPARE(numpy.value(QStringLiteral("nan")).toInt(), empty);
     const QJsonArray values = numpy.value(QStringLiteral("at")).toArray();
     QCOMPARE(values.size(), qsizetype(ours.size()));

@@ -12,7 +12,7 @@ using Colors = QList<IndexedColor>;
 
 IndexedColor at(int red, int green, int blue, qint64 index)
 {
-    return IndexedColor { colorValue(red, green, blue), index };
+    return IndexedColor{ colorValue(red, green, blue), index };
 }
 
 // The plain answer: every colour looked at, the smallest (distance, index) kept.
@@ -58,40 +58,39 @@ void tst_NearestColor::nearest_data()
     QTest::addColumn<int>("limit");
     QTest::addColumn<qint64>("expected");
 
-    const Colors primaries { at(255, 0, 0, 0), at(0, 255, 0, 1), at(0, 0, 255, 2) };
+    const Colors primaries{ at(255, 0, 0, 0), at(0, 255, 0, 1), at(0, 0, 255, 2) };
     QTest::newRow("exact colour") << primaries << colorValue(0, 255, 0) << 900 << 1LL;
     QTest::newRow("nearest of three") << primaries << colorValue(240, 15, 10) << 900 << 0LL;
     QTest::newRow("nothing within the limit")
             << primaries << colorValue(128, 128, 0) << 900 << -1LL;
     QTest::newRow("distance equal to the limit counts")
-            << Colors { at(0, 0, 0, 4) } << colorValue(30, 0, 0) << 900 << 4LL;
+            << Colors{ at(0, 0, 0, 4) } << colorValue(30, 0, 0) << 900 << 4LL;
     QTest::newRow("one beyond the limit does not")
-            << Colors { at(0, 0, 0, 4) } << colorValue(30, 1, 0) << 900 << -1LL;
+            << Colors{ at(0, 0, 0, 4) } << colorValue(30, 1, 0) << 900 << -1LL;
     QTest::newRow("limit 0 takes only the exact colour")
-            << Colors { at(0, 0, 0, 0), at(1, 0, 0, 1) } << colorValue(1, 0, 0) << 0 << 1LL;
+            << Colors{ at(0, 0, 0, 0), at(1, 0, 0, 1) } << colorValue(1, 0, 0) << 0 << 1LL;
     QTest::newRow("limit 0, no exact colour")
-            << Colors { at(0, 0, 0, 0), at(2, 0, 0, 1) } << colorValue(1, 0, 0) << 0 << -1LL;
+            << Colors{ at(0, 0, 0, 0), at(2, 0, 0, 1) } << colorValue(1, 0, 0) << 0 << -1LL;
     QTest::newRow("tie goes to the smaller index")
-            << Colors { at(0, 0, 0, 0), at(10, 0, 0, 1) } << colorValue(5, 0, 0) << 900 << 0LL;
+            << Colors{ at(0, 0, 0, 0), at(10, 0, 0, 1) } << colorValue(5, 0, 0) << 900 << 0LL;
     QTest::newRow("tie goes to the smaller index, listed last")
-            << Colors { at(0, 0, 0, 7), at(10, 0, 0, 3) } << colorValue(5, 0, 0) << 900 << 3LL;
+            << Colors{ at(0, 0, 0, 7), at(10, 0, 0, 3) } << colorValue(5, 0, 0) << 900 << 3LL;
     QTest::newRow("tie across channels")
-            << Colors { at(0, 0, 10, 9), at(0, 6, 8, 2), at(10, 0, 0, 5) } << colorValue(0, 0, 0)
+            << Colors{ at(0, 0, 10, 9), at(0, 6, 8, 2), at(10, 0, 0, 5) } << colorValue(0, 0, 0)
             << 900 << 2LL;
     QTest::newRow("a repeated colour stands for its first point")
-            << Colors { at(1, 2, 3, 5), at(1, 2, 3, 2), at(1, 2, 3, 8) } << colorValue(1, 2, 3)
-            << 0 << 2LL;
+            << Colors{ at(1, 2, 3, 5), at(1, 2, 3, 2), at(1, 2, 3, 8) } << colorValue(1, 2, 3) << 0
+            << 2LL;
     QTest::newRow("points with no pixel take no part")
-            << Colors { IndexedColor { NoPixel, 0 }, at(9, 9, 9, 1) } << colorValue(255, 255, 255)
+            << Colors{ IndexedColor{ NoPixel, 0 }, at(9, 9, 9, 1) } << colorValue(255, 255, 255)
             << 194481 << 1LL;
-    QTest::newRow("no pixel has no nearest colour")
-            << primaries << NoPixel << 194481 << -1LL;
-    QTest::newRow("no colours at all") << Colors {} << colorValue(0, 0, 0) << 194481 << -1LL;
+    QTest::newRow("no pixel has no nearest colour") << primaries << NoPixel << 194481 << -1LL;
+    QTest::newRow("no colours at all") << Colors{} << colorValue(0, 0, 0) << 194481 << -1LL;
     // 441 squared is 194481; black to white is 195075.
     QTest::newRow("widest tolerance does not span black to white")
-            << Colors { at(0, 0, 0, 0) } << colorValue(255, 255, 255) << 194481 << -1LL;
+            << Colors{ at(0, 0, 0, 0) } << colorValue(255, 255, 255) << 194481 << -1LL;
     QTest::newRow("widest tolerance nearly does")
-            << Colors { at(0, 0, 0, 0) } << colorValue(250, 255, 255) << 194481 << 0LL;
+            << Colors{ at(0, 0, 0, 0) } << colorValue(250, 255, 255) << 194481 << 0LL;
 }
 
 void tst_NearestColor::nearest()
@@ -140,8 +139,8 @@ void tst_NearestColor::agreesWithAPlainScan()
     NearestColor nearest(colors, limit);
     std::uniform_int_distribution<int> anyChannel(0, querySpread - 1);
     for (int i = 0; i < 5000; ++i) {
-        const ColorValue query = colorValue(anyChannel(random), anyChannel(random),
-                                            anyChannel(random));
+        const ColorValue query =
+                colorValue(anyChannel(random), anyChannel(random), anyChannel(random));
         QCOMPARE(nearest.nearest(query), nearestByScan(colors, query, limit));
     }
 }

@@ -58,36 +58,33 @@ void tst_ValueBar::points_data()
     QTest::addColumn<qint64>("count");
     QTest::addColumn<QList<qint64>>("expected");
 
-    QTest::newRow("horizontal")
-            << QList<qint64> { 2, 3, 6, 3 } << 0 << 5LL
-            << QList<qint64> { 0, 2, 3, 1, 3, 3, 2, 4, 3, 3, 5, 3, 4, 6, 3 };
+    QTest::newRow("horizontal") << QList<qint64>{ 2, 3, 6, 3 } << 0 << 5LL
+                                << QList<qint64>{ 0, 2, 3, 1, 3, 3, 2, 4, 3, 3, 5, 3, 4, 6, 3 };
     QTest::newRow("horizontal, reversed")
-            << QList<qint64> { 6, 3, 2, 3 } << 0 << 5LL
-            << QList<qint64> { 0, 6, 3, 1, 5, 3, 2, 4, 3, 3, 3, 3, 4, 2, 3 };
-    QTest::newRow("vertical, upwards")
-            << QList<qint64> { 4, 8, 4, 5 } << 0 << 4LL
-            << QList<qint64> { 0, 4, 8, 1, 4, 7, 2, 4, 6, 3, 4, 5 };
+            << QList<qint64>{ 6, 3, 2, 3 } << 0 << 5LL
+            << QList<qint64>{ 0, 6, 3, 1, 5, 3, 2, 4, 3, 3, 3, 3, 4, 2, 3 };
+    QTest::newRow("vertical, upwards") << QList<qint64>{ 4, 8, 4, 5 } << 0 << 4LL
+                                       << QList<qint64>{ 0, 4, 8, 1, 4, 7, 2, 4, 6, 3, 4, 5 };
     // Rows 2 * j / 4 rounded, halves upwards: 0, 0.5, 1, 1.5, 2 read rows 0, 1, 1, 2, 2.
     QTest::newRow("slanted, one point per column")
-            << QList<qint64> { 0, 0, 4, 2 } << 0 << 5LL
-            << QList<qint64> { 0, 0, 0, 1, 1, 1, 2, 2, 1, 3, 3, 2, 4, 4, 2 };
+            << QList<qint64>{ 0, 0, 4, 2 } << 0 << 5LL
+            << QList<qint64>{ 0, 0, 0, 1, 1, 1, 2, 2, 1, 3, 3, 2, 4, 4, 2 };
     QTest::newRow("slanted, one point per row")
-            << QList<qint64> { 3, 0, 1, 4 } << 0 << 5LL
-            << QList<qint64> { 0, 3, 0, 1, 3, 1, 2, 2, 2, 3, 2, 3, 4, 1, 4 };
-    QTest::newRow("starting left of the picture")
-            << QList<qint64> { -2, 1, 2, 1 } << 0 << 5LL
-            << QList<qint64> { 2, 0, 1, 3, 1, 1, 4, 2, 1 };
+            << QList<qint64>{ 3, 0, 1, 4 } << 0 << 5LL
+            << QList<qint64>{ 0, 3, 0, 1, 3, 1, 2, 2, 2, 3, 2, 3, 4, 1, 4 };
+    QTest::newRow("starting left of the picture") << QList<qint64>{ -2, 1, 2, 1 } << 0 << 5LL
+                                                  << QList<qint64>{ 2, 0, 1, 3, 1, 1, 4, 2, 1 };
     QTest::newRow("ending below the picture")
-            << QList<qint64> { 5, 8, 5, 12 } << 0 << 5LL << QList<qint64> { 0, 5, 8, 1, 5, 9 };
+            << QList<qint64>{ 5, 8, 5, 12 } << 0 << 5LL << QList<qint64>{ 0, 5, 8, 1, 5, 9 };
     // The square of point 2, at x = -1, reaches column 0: rows 0 to 2, median row 1.
     QTest::newRow("a square reaching in from outside")
-            << QList<qint64> { -3, 1, -1, 1 } << 1 << 3LL << QList<qint64> { 2, 0, 1 };
-    QTest::newRow("one point") << QList<qint64> { 5, 5, 5, 5 } << 0 << 1LL
-                               << QList<qint64> { 0, 5, 5 };
+            << QList<qint64>{ -3, 1, -1, 1 } << 1 << 3LL << QList<qint64>{ 2, 0, 1 };
+    QTest::newRow("one point") << QList<qint64>{ 5, 5, 5, 5 } << 0 << 1LL
+                               << QList<qint64>{ 0, 5, 5 };
     QTest::newRow("wholly below the picture")
-            << QList<qint64> { 0, 20, 10, 20 } << 0 << 11LL << QList<qint64> {};
+            << QList<qint64>{ 0, 20, 10, 20 } << 0 << 11LL << QList<qint64>{};
     QTest::newRow("beside the picture, reaching along it")
-            << QList<qint64> { 25, 0, 25, 9 } << 2 << 10LL << QList<qint64> {};
+            << QList<qint64>{ 25, 0, 25, 9 } << 2 << 10LL << QList<qint64>{};
 }
 
 void tst_ValueBar::points()

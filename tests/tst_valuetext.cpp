@@ -30,12 +30,12 @@ void tst_ValueText::shortestText_data()
     QTest::newRow("small") << 2.5e-7 << QByteArray("2.5e-07");
     QTest::newRow("large") << 1e20 << QByteArray("1e+20");
     QTest::newRow("large with digits") << 123456789012.0 << QByteArray("123456789012");
-    QTest::newRow("smallest double") << std::numeric_limits<double>::denorm_min()
-                                     << QByteArray("5e-324");
+    QTest::newRow("smallest double")
+            << std::numeric_limits<double>::denorm_min() << QByteArray("5e-324");
     QTest::newRow("longest form") << -2.2250738585072014e-308
                                   << QByteArray("-2.2250738585072014e-308");
-    QTest::newRow("largest double") << std::numeric_limits<double>::max()
-                                    << QByteArray("1.7976931348623157e+308");
+    QTest::newRow("largest double")
+            << std::numeric_limits<double>::max() << QByteArray("1.7976931348623157e+308");
 }
 
 void tst_ValueText::shortestText()
