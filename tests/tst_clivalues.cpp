@@ -81,6 +81,7 @@ private Q_SLOTS:
     void aBarOfBillionsOfPointsReadsOnlyThePicture();
     void errors_data();
     void errors();
+    void helpListsTheValueOptions();
 
 private:
     QStringList withPicture(const QStringList &arguments) const
@@ -274,6 +275,19 @@ void tst_CliValues::errors()
     QCOMPARE(result.out, QByteArray());
     const QString firstLine = QString::fromUtf8(result.err).section(u'\n', 0, 0);
     QCOMPARE(firstLine, QStringLiteral("velmora-sample: ") + message);
+}
+
+void tst_CliValues::helpListsTheValueOptions()
+{
+    const Result result = runProgram({ QStringLiteral("--help") });
+    QCOMPARE(result.exitCode, 0);
+    for (const char *expected :
+         { "Usage: velmora-sample [options] X Y N\n"
+           "       velmora-sample [options] --bar X1 Y1 X2 Y2 --area X Y W H\n",
+           "--bar <X1 Y1 X2 Y2>", "--area <X Y W H>", "--log", "--tolerance <T>",
+           "  velmora-sample --picture heatmap.png --bar 410 295 410 40 --range 0 100 \\\n" }) {
+        QVERIFY2(result.out.contains(expected), expected);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_CliValues)
