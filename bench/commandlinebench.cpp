@@ -40,7 +40,7 @@ double nowMs()
 // this one child's own peak memory, which QProcess cannot.
 Timed runTimed(const QString &program, const QStringList &arguments, const QString &outputPath)
 {
-    std::vector<QByteArray> storage { QFile::encodeName(program) };
+    std::vector<QByteArray> storage{ QFile::encodeName(program) };
     for (const QString &argument : arguments) {
         storage.push_back(argument.toLocal8Bit());
     }
@@ -53,15 +53,15 @@ Timed runTimed(const QString &program, const QStringList &arguments, const QStri
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     const QByteArray output = QFile::encodeName(outputPath);
-    posix_spawn_file_actions_addopen(
-        &actions, STDOUT_FILENO, output.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.constData(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
 
     Timed timed;
     const double started = nowMs();
     pid_t child = 0;
     if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
         int status = 0;
-        rusage usage {};
+        rusage usage{};
         if (wait4(child, &status, 0, &usage) == child) {
             timed.wallMs = nowMs() - started;
             timed.peakKib = usage.ru_maxrss;
@@ -78,7 +78,10 @@ double median(std::vector<double> values)
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
-QString millis(double ms) { return QStringLiteral("%1 ms").arg(ms, 0, 'f', ms < 100 ? 1 : 0); }
+QString millis(double ms)
+{
+    return QStringLiteral("%1 ms").arg(ms, 0, 'f', ms < 100 ? 1 : 0);
+}
 
 QString grouped(qint64 number)
 {
@@ -89,7 +92,10 @@ QString grouped(qint64 number)
     return text;
 }
 
-QString mebibytes(long kib) { return QStringLiteral("%1 MiB").arg(double(kib) / 1024, 0, 'f', 1); }
+QString mebibytes(long kib)
+{
+    return QStringLiteral("%1 MiB").arg(double(kib) / 1024, 0, 'f', 1);
+}
 
 // "#RRGGBB" of every line of velmora-sample's rgb output or ImageMagick's txt output, in order.
 QStringList colours(const QString &path, bool imageMagick)
@@ -122,7 +128,7 @@ QList<CommandLineFigure> runCommandLineBenchmarks(const QString &program)
 
     // A million colours up the first scale: more colours than rows, as when a bar is
     // resampled finely.
-    const QStringList million { "--average", "2", "--to", "33", "288", "33", "0", "1000000" };
+    const QStringList million{ "--average", "2", "--to", "33", "288", "33", "0", "1000000" };
     std::vector<double> walls;
     long peak = 0;
     for (int run = 0; run < 5; ++run) {
@@ -130,7 +136,7 @@ QList<CommandLineFigure> runCommandLineBenchmarks(const QString &program)
         if (!timed.ok) {
             figures.append({ QStringLiteral("`velmora-sample --average 2 --to 33 288 33 0 "
                                             "1000000 > file`"),
-                QStringLiteral("failed"), QStringLiteral("under 1.5 s"), false });
+                             QStringLiteral("failed"), QStringLiteral("under 1.5 s"), false });
             return figures;
         }
         walls.push_back(timed.wallMs);
@@ -139,42 +145,44 @@ QList<CommandLineFigure> runCommandLineBenchmarks(const QString &program)
     const double millionMs = median(walls);
     figures.append({ QStringLiteral("`velmora-sample --average 2 --to 33 288 33 0 1000000 > "
                                     "file` (median of 5)"),
-        millis(millionMs) + QStringLiteral(", %1 bytes").arg(grouped(QFile(colourFile).size())),
-        QStringLiteral("under 1.5 s"), millionMs < MillionTargetMs });
+                     millis(millionMs)
+                             + QStringLiteral(", %1 bytes").arg(grouped(QFile(colourFile).size())),
+                     QStringLiteral("under 1.5 s"), millionMs < MillionTargetMs });
 
     // The same in csv, the widest lines per colour.
     walls.clear();
     for (int run = 0; run < 5; ++run) {
         walls.push_back(
-            runTimed(program, QStringList { "--format", "csv" } + million, colourFile).wallMs);
+                runTimed(program, QStringList{ "--format", "csv" } + million, colourFile).wallMs);
     }
     figures.append({ QStringLiteral("… the same with `--format csv` (median of 5)"),
-        millis(median(walls)), QString(), true });
+                     millis(median(walls)), QString(), true });
 
     const Timed few = runTimed(
-        program, { "--average", "2", "--to", "33", "288", "33", "0", "1000" }, colourFile);
+            program, { "--average", "2", "--to", "33", "288", "33", "0", "1000" }, colourFile);
     figures.append({ QStringLiteral("Peak memory: 1,000 colours / 1,000,000 colours"),
-        QStringLiteral("%1 / %2").arg(mebibytes(few.peakKib), mebibytes(peak)),
-        QStringLiteral("constant in N"), few.ok && peak < few.peakKib + 1024 });
+                     QStringLiteral("%1 / %2").arg(mebibytes(few.peakKib), mebibytes(peak)),
+                     QStringLiteral("constant in N"), few.ok && peak < few.peakKib + 1024 });
 
     // ImageMagick reads the same column: a 5 x 5 median filter over the picture, then the
     // column as text. The two alternate so that the machine's load falls on both alike.
     const QString convert = QStandardPaths::findExecutable(QStringLiteral("convert"));
     const QString picture = directory.filePath(QStringLiteral("scales.bmp"));
     if (!runTimed(program, { "--export-picture", picture }, colourFile).ok) {
-        figures.append({ QStringLiteral("Column of 289 rows"), QStringLiteral("failed"),
-            QString(), false });
+        figures.append({ QStringLiteral("Column of 289 rows"), QStringLiteral("failed"), QString(),
+                         false });
         return figures;
     }
     const QString ours = directory.filePath(QStringLiteral("ours.txt"));
     const QString theirs = directory.filePath(QStringLiteral("theirs.txt"));
-    const QStringList ourColumn { "--picture", picture, "--average", "2", "--format", "rgb", "33",
-        "0", "289" };
-    const QStringList theirColumn { picture, "-statistic", "Median", "5x5", "-crop", "1x289+33+0",
-        "+repage", "txt:-" };
+    const QStringList ourColumn{ "--picture", picture, "--average", "2",  "--format",
+                                 "rgb",       "33",    "0",         "289" };
+    const QStringList theirColumn{ picture, "-statistic", "Median",  "5x5",
+                                   "-crop", "1x289+33+0", "+repage", "txt:-" };
     if (convert.isEmpty()) {
         figures.append({ QStringLiteral("Column of 289 rows, 5 x 5 median, against ImageMagick"),
-            QStringLiteral("skipped: ImageMagick's convert is not installed"), QString(), true });
+                         QStringLiteral("skipped: ImageMagick's convert is not installed"),
+                         QString(), true });
         return figures;
     }
     std::vector<double> ourWalls;
@@ -197,11 +205,11 @@ QList<CommandLineFigure> runCommandLineBenchmarks(const QString &program)
     const double theirMs = median(theirWalls);
     figures.append({ QStringLiteral("Column of 289 rows, 5 x 5 median: velmora-sample / "
                                     "ImageMagick `convert` (median of 7, paired)"),
-        QStringLiteral("%1 / %2 (%3× faster); %4 of %5 colours equal")
-            .arg(millis(ourMs), millis(theirMs))
-            .arg(theirMs / ourMs, 0, 'f', 1)
-            .arg(agreeing)
-            .arg(ourColours.size()),
-        QStringLiteral("no slower than ImageMagick"), bothRan && ourMs <= theirMs });
+                     QStringLiteral("%1 / %2 (%3× faster); %4 of %5 colours equal")
+                             .arg(millis(ourMs), millis(theirMs))
+                             .arg(theirMs / ourMs, 0, 'f', 1)
+                             .arg(agreeing)
+                             .arg(ourColours.size()),
+                     QStringLiteral("no slower than ImageMagick"), bothRan && ourMs <= theirMs });
     return figures;
 }

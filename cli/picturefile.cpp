@@ -1,9 +1,8 @@
 #include "picturefile.h"
 
 #include "failure.h"
-#include "replacementpicture.h"
-
 #include "outputstream.h"
+#include "replacementpicture.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -60,7 +60,10 @@ void putHexText(QByteArray &line, ColorValue value)
     putHexDigits(line, bits, bits > 0xFFFFFFF ? 8 : bits > 0xFFFFFF ? 7 : 6);
 }
 
-bool isPixel(ColorValue value) { return value != NoPixel; }
+bool isPixel(ColorValue value)
+{
+    return value != NoPixel;
+}
 
 // "#RRGGBB", two upper-case hexadecimal digits per channel, red first; noPixel for no pixel.
 void putRgb(QByteArray &line, ColorValue value, const char *noPixel = "none")
@@ -71,8 +74,9 @@ void putRgb(QByteArray &line, ColorValue value, const char *noPixel = "none")
     }
     line.append('#');
     putHexDigits(line,
-        (std::uint32_t(redOf(value)) << 16) | (greenOf(value) << 8) | std::uint32_t(blueOf(value)),
-        6);
+                 (std::uint32_t(redOf(value)) << 16) | (greenOf(value) << 8)
+                         | std::uint32_t(blueOf(value)),
+                 6);
 }
 
 QByteArray rgbText(ColorValue value)
@@ -83,7 +87,10 @@ QByteArray rgbText(ColorValue value)
 }
 
 // A title as one line: the formats carry it in a single header or comment line.
-QByteArray oneLine(const QString &title) { return title.simplified().toUtf8(); }
+QByteArray oneLine(const QString &title)
+{
+    return title.simplified().toUtf8();
+}
 
 QByteArray startLine()
 {
@@ -102,7 +109,8 @@ QByteArray csvEntry(const Sample &sample, bool withSpread)
     put(line, sample.y);
     line.append(',');
     if (isPixel(sample.value)) {
-        for (const int channel : { redOf(sample.value), greenOf(sample.value), blueOf(sample.value) }) {
+        for (const int channel :
+             { redOf(sample.value), greenOf(sample.value), blueOf(sample.value) }) {
             put(line, channel);
             line.append(',');
         }

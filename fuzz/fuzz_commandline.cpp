@@ -56,10 +56,10 @@ void checkPath(const QStringList &arguments, const Run &run)
         }
     }
     if (run.placement == BarPlacement::Ends) {
-        if (path.at(0) != BarPoint { run.x, run.y }) {
+        if (path.at(0) != BarPoint{ run.x, run.y }) {
             broken(arguments, "the first point is not the first end");
         }
-        if (last > 0 && path.at(last) != BarPoint { x2, y2 }) {
+        if (last > 0 && path.at(last) != BarPoint{ x2, y2 }) {
             broken(arguments, "the last point is not the other end");
         }
     }
@@ -68,13 +68,13 @@ void checkPath(const QStringList &arguments, const Run &run)
 void checkValues(const QStringList &arguments, const Invocation &invocation)
 {
     const std::int64_t count = std::max<std::int64_t>(invocation.run->count, 0);
-    for (const std::int64_t step : { std::int64_t(0), std::int64_t(1), count / 2, count - 1, count }) {
+    for (const std::int64_t step :
+         { std::int64_t(0), std::int64_t(1), count / 2, count - 1, count }) {
         if (step < 0 || step > count || count == 0) {
             continue;
         }
         const double value = valueBetween(invocation.low, invocation.high, step, count);
-        if (!std::isfinite(value)
-            || value < std::min(invocation.low, invocation.high)
+        if (!std::isfinite(value) || value < std::min(invocation.low, invocation.high)
             || value > std::max(invocation.low, invocation.high)) {
             broken(arguments, "a table value leaves the range");
         }
@@ -217,7 +217,7 @@ void check(const QStringList &arguments, const Invocation &invocation)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    QStringList arguments { QStringLiteral("velmora-sample") };
+    QStringList arguments{ QStringLiteral("velmora-sample") };
     QByteArray current;
     for (std::size_t i = 0; i < size; ++i) {
         if (data[i] == 0) {

@@ -40,7 +40,7 @@ BarReading BarReader::next()
     // More colours than the bar has pixels read the same point several times in a row; its
     // median is taken once.
     if (!m_last || m_last->point != point) {
-        m_last = BarReading { index, point, medianColor(m_picture, point.x, point.y, m_radius) };
+        m_last = BarReading{ index, point, medianColor(m_picture, point.x, point.y, m_radius) };
     }
-    return BarReading { index, point, m_last->color };
+    return BarReading{ index, point, m_last->color };
 }

@@ -26,8 +26,8 @@ struct Result
 };
 
 Result run(const QString &program, const QStringList &arguments,
-    const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
-    const QString &workingDirectory = QString())
+           const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
+           const QString &workingDirectory = QString())
 {
     QProcess process;
     process.setProcessEnvironment(environment);
@@ -111,8 +111,8 @@ void tst_FormatReaders::initTestCase()
 
 QString tst_FormatReaders::sampleToFile(const QStringList &arguments, const QString &name)
 {
-    const Result result
-        = run(Program, QStringList { "--picture", path(QStringLiteral("bar.png")) } + arguments);
+    const Result result =
+            run(Program, QStringList{ "--picture", path(QStringLiteral("bar.png")) } + arguments);
     if (result.exitCode != 0 || !result.err.isEmpty()) {
         qWarning("velmora-sample failed: %s", result.err.constData());
         return QString();
@@ -135,12 +135,13 @@ void tst_FormatReaders::matplotlibRunsTheSnippet_data()
     QTest::addColumn<QByteArray>("expected");
 
     // Block centres at columns 10, 30, 50, 70 of 0 to 80: blocks 1, 3, 5 and 7.
-    QTest::newRow("four colours along the bar")
-        << QStringList { "--to", "80", "2", "0", "2", "4" }
-        << QByteArray("velmora 4\n#781e05ff\n#a05a05ff\n#c89605ff\n#f0d205ff\n#781e05 #f0d205\n");
+    QTest::newRow("four colours along the bar") << QStringList{
+        "--to", "80", "2", "0", "2", "4"
+    } << QByteArray("velmora 4\n#781e05ff\n#a05a05ff\n#c89605ff\n#f0d205ff\n#781e05 #f0d205\n");
     QTest::newRow("reversed, and a point off the picture transparent")
-        << QStringList { "--reverse", "--average", "2", "--to", "90", "2", "--ends", "0", "2", "3" }
-        << QByteArray("velmora 3\n#00000000\n#b47805ff\n#640005ff\n#000000 #640005\n");
+            << QStringList{ "--reverse", "--average", "2", "--to", "90",
+                            "2",         "--ends",    "0", "2",    "3" }
+            << QByteArray("velmora 3\n#00000000\n#b47805ff\n#640005ff\n#000000 #640005\n");
 }
 
 void tst_FormatReaders::matplotlibRunsTheSnippet()
@@ -151,15 +152,15 @@ void tst_FormatReaders::matplotlibRunsTheSnippet()
     if (!hasMatplotlib()) {
         QSKIP("python3-matplotlib is not installed");
     }
-    const QString snippet
-        = sampleToFile(arguments + QStringList { "--format", "matplotlib" }, "cmap.py");
+    const QString snippet =
+            sampleToFile(arguments + QStringList{ "--format", "matplotlib" }, "cmap.py");
     QVERIFY(!snippet.isEmpty());
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("MPLBACKEND"), QStringLiteral("Agg"));
     environment.insert(QStringLiteral("MPLCONFIGDIR"), path(QStringLiteral("mplconfig")));
-    const Result result
-        = run(Python, { "-c", QString::fromLatin1(MatplotlibReader), snippet }, environment);
+    const Result result =
+            run(Python, { "-c", QString::fromLatin1(MatplotlibReader), snippet }, environment);
     QVERIFY2(result.exitCode == 0, result.err.constData());
     QCOMPARE(result.out, expected);
 }
@@ -170,25 +171,25 @@ void tst_FormatReaders::gmtReadsThePaletteTable_data()
     QTest::addColumn<QByteArray>("expected");
 
     QTest::newRow("four slices from 0 to 100")
-        << QStringList { "--range", "0", "100", "--to", "80", "2", "0", "2", "4" }
-        << QByteArray("0\t120/30/5\t25\t120/30/5\n"
-                      "25\t160/90/5\t50\t160/90/5\n"
-                      "50\t200/150/5\t75\t200/150/5\n"
-                      "75\t240/210/5\t100\t240/210/5\n"
-                      "B\t120/30/5\nF\t240/210/5\nN\t128/128/128\n");
+            << QStringList{ "--range", "0", "100", "--to", "80", "2", "0", "2", "4" }
+            << QByteArray("0\t120/30/5\t25\t120/30/5\n"
+                          "25\t160/90/5\t50\t160/90/5\n"
+                          "50\t200/150/5\t75\t200/150/5\n"
+                          "75\t240/210/5\t100\t240/210/5\n"
+                          "B\t120/30/5\nF\t240/210/5\nN\t128/128/128\n");
     // Read right to left with a falling range: the table still rises, and each colour keeps
     // its value: the first read (block 6, at column 60) belongs to -8, block 2 to -12.
     QTest::newRow("falling range, read leftwards")
-        << QStringList { "--range", "-8", "-12", "--to", "0", "2", "80", "2", "2" }
-        << QByteArray("-12\t140/60/5\t-10\t140/60/5\n"
-                      "-10\t220/180/5\t-8\t220/180/5\n"
-                      "B\t140/60/5\nF\t220/180/5\nN\t128/128/128\n");
+            << QStringList{ "--range", "-8", "-12", "--to", "0", "2", "80", "2", "2" }
+            << QByteArray("-12\t140/60/5\t-10\t140/60/5\n"
+                          "-10\t220/180/5\t-8\t220/180/5\n"
+                          "B\t140/60/5\nF\t220/180/5\nN\t128/128/128\n");
     // GMT takes "-" as a slice it does not paint and lists it in white.
     QTest::newRow("a slice with no pixel")
-        << QStringList { "--to", "90", "2", "--ends", "0", "2", "2" }
-        << QByteArray("0\t100/0/5\t0.5\t100/0/5\n"
-                      "0.5\t255/255/255\t1\t255/255/255\n"
-                      "B\t100/0/5\nF\t-\nN\t128/128/128\n");
+            << QStringList{ "--to", "90", "2", "--ends", "0", "2", "2" }
+            << QByteArray("0\t100/0/5\t0.5\t100/0/5\n"
+                          "0.5\t255/255/255\t1\t255/255/255\n"
+                          "B\t100/0/5\nF\t-\nN\t128/128/128\n");
 }
 
 void tst_FormatReaders::gmtReadsThePaletteTable()
@@ -200,7 +201,7 @@ void tst_FormatReaders::gmtReadsThePaletteTable()
     if (gmt.isEmpty()) {
         QSKIP("gmt is not installed");
     }
-    const QString table = sampleToFile(arguments + QStringList { "--format", "cpt" }, "bar.cpt");
+    const QString table = sampleToFile(arguments + QStringList{ "--format", "cpt" }, "bar.cpt");
     QVERIFY(!table.isEmpty());
 
     // GMT keeps its settings and history in the home and working folders.
@@ -210,8 +211,7 @@ void tst_FormatReaders::gmtReadsThePaletteTable()
     environment.insert(QStringLiteral("HOME"), home);
     environment.insert(QStringLiteral("GMT_USERDIR"), home);
     // -Fr: every colour as R/G/B rather than a colour name.
-    const Result result
-        = run(gmt, { "makecpt", "-C" + table, "-Fr" }, environment, home);
+    const Result result = run(gmt, { "makecpt", "-C" + table, "-Fr" }, environment, home);
     // GMT ends with status 0 even when it cannot decode a table; its errors say so.
     QVERIFY2(result.exitCode == 0 && !result.err.contains("ERROR"), result.err.constData());
 
@@ -231,8 +231,8 @@ void tst_FormatReaders::paraviewPresetHasThePresetStructure()
 {
     // Columns 0, 40 and 80: blocks 0 and 4, and one past the picture, left out.
     const QString preset = sampleToFile({ "--format", "paraview", "--range", "2", "4", "--to", "80",
-                                            "2", "--ends", "0", "2", "3" },
-        "preset.json");
+                                          "2", "--ends", "0", "2", "3" },
+                                        "preset.json");
     QVERIFY(!preset.isEmpty());
     QFile file(preset);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -274,27 +274,30 @@ void tst_FormatReaders::pythonParsesTheJson()
     if (!QFile::exists(Python)) {
         QSKIP("python3 is not installed");
     }
-    const QStringList bar { "--to", "90", "2", "--ends", "0", "2", "2" };
-    const QString json
-        = sampleToFile(bar + QStringList { "--format", "json", "--average", "1" }, "bar.json");
-    const QString preset = sampleToFile(
-        bar + QStringList { "--format", "paraview", "--range", "-1e300", "1e300" }, "bar-preset.json");
+    const QStringList bar{ "--to", "90", "2", "--ends", "0", "2", "2" };
+    const QString json =
+            sampleToFile(bar + QStringList{ "--format", "json", "--average", "1" }, "bar.json");
+    const QString preset =
+            sampleToFile(bar + QStringList{ "--format", "paraview", "--range", "-1e300", "1e300" },
+                         "bar-preset.json");
     QVERIFY(!json.isEmpty() && !preset.isEmpty());
 
     const Result colors = run(Python, { "-c", QString::fromLatin1(JsonReader), json });
     QVERIFY2(colors.exitCode == 0, colors.err.constData());
-    QCOMPARE(colors.out,
-        QByteArray("[{\"blue\": 5, \"decimal\": 327780, \"green\": 0, \"hex\": \"#050064\", "
-                   "\"index\": 0, \"red\": 100, \"spread\": 0, \"x\": 0, \"y\": 2}, "
-                   "{\"blue\": null, \"decimal\": -1, \"green\": null, \"hex\": \"#FFFFFFFF\", "
-                   "\"index\": 1, \"red\": null, \"spread\": null, \"x\": 90, \"y\": 2}]\n"));
+    QCOMPARE(
+            colors.out,
+            QByteArray("[{\"blue\": 5, \"decimal\": 327780, \"green\": 0, \"hex\": \"#050064\", "
+                       "\"index\": 0, \"red\": 100, \"spread\": 0, \"x\": 0, \"y\": 2}, "
+                       "{\"blue\": null, \"decimal\": -1, \"green\": null, \"hex\": \"#FFFFFFFF\", "
+                       "\"index\": 1, \"red\": null, \"spread\": null, \"x\": 90, \"y\": 2}]\n"));
 
     const Result map = run(Python, { "-c", QString::fromLatin1(JsonReader), preset });
     QVERIFY2(map.exitCode == 0, map.err.constData());
-    QCOMPARE(map.out,
-        QByteArray("[{\"ColorSpace\": \"RGB\", \"Name\": \"velmora\", \"NanColor\": [0.5, 0.5, "
-                   "0.5], \"RGBPoints\": [-1e+300, 0.39215686274509803, 0, "
-                   "0.0196078431372549]}]\n"));
+    QCOMPARE(
+            map.out,
+            QByteArray("[{\"ColorSpace\": \"RGB\", \"Name\": \"velmora\", \"NanColor\": [0.5, 0.5, "
+                       "0.5], \"RGBPoints\": [-1e+300, 0.39215686274509803, 0, "
+                       "0.0196078431372549]}]\n"));
 }
 
 QTEST_GUILESS_MAIN(tst_FormatReaders)
