@@ -8,11 +8,13 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
+#include <QLocale>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include <fcntl.h>
@@ -42,21 +44,35 @@ QRgb barColor(int j)
     return qRgb(red, green, 255 - red);
 }
 
-QImage barPicture(bool everyPixelItsOwnColour)
+// What fills the 1000 x 1000 area beside the bar.
+enum class Area {
+    HeatMap, ///< the bar's own colours, as a heat map has them
+    Ramp, ///< a million different colours in the order of their numbers
+    Noise, ///< a million colours at random: no two neighbours alike
+};
+
+QImage barPicture(Area area)
 {
     QImage image(PictureWidth, Side, QImage::Format_RGB32);
     image.fill(Qt::white);
     for (int j = 0; j < Side; ++j) {
         image.setPixel(BarColumn, Side - 1 - j, barColor(j));
     }
+    std::mt19937 random(13);
     for (int y = 0; y < Side; ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = 0; x < Side; ++x) {
-            if (everyPixelItsOwnColour) {
+            switch (area) {
+            case Area::HeatMap:
+                line[x] = barColor((x * 7 + y * 13) % Side);
+                break;
+            case Area::Ramp:
                 // A million different colours spread over the whole cube.
                 line[x] = 0xFF000000u | ((std::uint32_t(y) * Side + x) * 16);
-            } else {
-                line[x] = barColor((x * 7 + y * 13) % Side);
+                break;
+            case Area::Noise:
+                line[x] = 0xFF000000u | (std::uint32_t(random()) & 0xFFFFFFu);
+                break;
             }
         }
     }
@@ -130,15 +146,20 @@ ValueFigures runValueBenchmarks(const QString &samplerProgram)
     struct Case
     {
         QString name;
-        bool everyPixelItsOwnColour;
+        QString picture;
+        Area area;
         int tolerance;
     };
     const Case cases[] = {
-        { QStringLiteral("heat map of the bar's 1,000 colours, tolerance 30"), false, 30 },
-        { QStringLiteral("1,000,000 different colours, tolerance 441"), true, 441 },
+        { QStringLiteral("heat map of the bar's 1,000 colours, tolerance 30"),
+          QStringLiteral("heat map"), Area::HeatMap, 30 },
+        { QStringLiteral("1,000,000 different colours in order, tolerance 441"),
+          QStringLiteral("a million colours in order"), Area::Ramp, 441 },
+        { QStringLiteral("1,000,000 random colours, tolerance 441"),
+          QStringLiteral("a million random colours"), Area::Noise, 441 },
     };
     for (const Case &benchCase : cases) {
-        const QImage image = barPicture(benchCase.everyPixelItsOwnColour);
+        const QImage image = barPicture(benchCase.area);
         const ScalePicture picture(image);
 
         // The core alone: read the bar, then every pixel of the area to its value text.
@@ -168,7 +189,7 @@ ValueFigures runValueBenchmarks(const QString &samplerProgram)
                                       .arg(Rounds),
                               QStringLiteral("%1 (%2 pixels with a value)")
                                       .arg(milliseconds(bestMs))
-                                      .arg(withValue) });
+                                      .arg(QLocale(QLocale::English).toString(withValue)) });
 
         if (!withProgram) {
             continue;
@@ -197,9 +218,7 @@ ValueFigures runValueBenchmarks(const QString &samplerProgram)
         const QString command = QStringLiteral("`velmora-sample --bar … --area 0 0 1000 1000 "
                                                "--tolerance %1 > file`, %2 (median of %3)")
                                         .arg(benchCase.tolerance)
-                                        .arg(benchCase.everyPixelItsOwnColour
-                                                     ? QStringLiteral("every pixel its own colour")
-                                                     : QStringLiteral("heat map"))
+                                        .arg(benchCase.picture)
                                         .arg(CommandRuns);
         if (!ok) {
             figures.rows.append({ command, QStringLiteral("failed") });
@@ -207,10 +226,12 @@ ValueFigures runValueBenchmarks(const QString &samplerProgram)
             continue;
         }
         const double wall = median(walls);
-        figures.rows.append({ command, QStringLiteral("%1, peak memory %2 MiB (%3 bytes written)")
-                                               .arg(milliseconds(wall))
-                                               .arg(peak, 0, 'f', 0)
-                                               .arg(QFileInfo(outputPath).size()) });
+        figures.rows.append(
+                { command,
+                  QStringLiteral("%1, peak memory %2 MiB (%3 bytes written)")
+                          .arg(milliseconds(wall))
+                          .arg(peak, 0, 'f', 0)
+                          .arg(QLocale(QLocale::English).toString(QFileInfo(outputPath).size())) });
         figures.slowestAreaMs = std::max(figures.slowestAreaMs.value_or(0), wall);
         figures.largestPeakMib = std::max(figures.largestPeakMib.value_or(0), peak);
     }

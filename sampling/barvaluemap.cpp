@@ -4,23 +4,34 @@
 
 namespace {
 
-constexpr int PageBits = 12;
-constexpr std::uint32_t PageSize = 1u << PageBits;
-constexpr std::uint32_t PageCount = (1u << 24) / PageSize;
+// 2^18 slots of 8 bytes: 2 MiB, at home in the processor's caches.
+constexpr int SlotBits = 18;
+constexpr std::size_t SlotCount = std::size_t(1) << SlotBits;
 
-constexpr std::uint32_t NotMatched = 0;
-constexpr std::uint32_t NoValue = 1;
-constexpr std::uint32_t FirstMatch = 2;
+constexpr std::uint32_t NoValue = 0;
+constexpr std::uint32_t FirstMatch = 1;
+
+// Fibonacci hashing: neighbouring colours, common in pictures, land far apart.
+std::size_t slotOf(std::uint32_t color)
+{
+    return std::size_t((color * 2654435769u) >> (32 - SlotBits));
+}
 
 } // namespace
 
 BarValueMap::BarValueMap(const std::vector<IndexedColor> &barColors, std::int64_t pointCount,
                          const BarRange &range, int tolerance)
-    : m_nearest(barColors, tolerance * tolerance),
-      m_pointCount(pointCount),
-      m_range(range),
-      m_pages(PageCount)
-{ }
+    : m_nearest(barColors, tolerance * tolerance)
+{
+    m_matches.reserve(std::size_t(m_nearest.size()));
+    for (std::int64_t entry = 0; entry < m_nearest.size(); ++entry) {
+        const std::int64_t point = m_nearest.indexAt(entry);
+        const double value = range.valueAt(point, pointCount);
+        m_matches.push_back(Match{ point, value, valueText(value) });
+    }
+    // No colour is 0xFFFFFFFF, so every slot starts empty.
+    m_slots.assign(SlotCount, Slot{ 0xFFFFFFFFu, NoValue });
+}
 
 BarValueMap::~BarValueMap() = default;
 
@@ -29,28 +40,13 @@ std::uint32_t BarValueMap::lookUp(ColorValue color)
     if (color < 0) {
         return NoValue;
     }
-    const auto key = std::uint32_t(color) & 0xFFFFFF;
-    std::unique_ptr<std::uint32_t[]> &page = m_pages[key >> PageBits];
-    if (!page) {
-        page = std::make_unique<std::uint32_t[]>(PageSize);
+    const auto key = std::uint32_t(color);
+    Slot &slot = m_slots[slotOf(key)];
+    if (slot.color != key) {
+        const std::int64_t match = m_nearest.nearestEntry(color);
+        slot = Slot{ key, match < 0 ? NoValue : FirstMatch + std::uint32_t(match) };
     }
-    std::uint32_t &entry = page[key & (PageSize - 1)];
-    if (entry != NotMatched) {
-        return entry;
-    }
-    const std::int64_t point = m_nearest.nearest(color);
-    if (point < 0) {
-        entry = NoValue;
-        return entry;
-    }
-    const auto [position, inserted] =
-            m_matchOfPoint.try_emplace(point, FirstMatch + std::uint32_t(m_matches.size()));
-    if (inserted) {
-        const double value = m_range.valueAt(point, m_pointCount);
-        m_matches.push_back(Match{ point, value, valueText(value) });
-    }
-    entry = position->second;
-    return entry;
+    return slot.entry;
 }
 
 const BarValueMap::Match *BarValueMap::matchOf(ColorValue color)

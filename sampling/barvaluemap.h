@@ -11,13 +11,14 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 /// Turns colours into the data values a colour bar stands for: a colour takes the value of the
 /// bar point whose colour is nearest to it (smallest index on a tie), provided the squared
-/// distance is at most the tolerance squared; otherwise it has no value. Each distinct colour is
-/// matched once and then looked up, so a picture costs about one table read per pixel.
+/// distance is at most the tolerance squared; otherwise it has no value. The answers are kept
+/// in a cache of 2 MiB by colour, so a picture of a few thousand colours, such as a heat map,
+/// costs about one cache read per pixel; a colour that meets another in its slot is matched
+/// again when it comes back.
 class BarValueMap
 {
 public:
@@ -51,17 +52,21 @@ private:
         QByteArray text;
     };
 
+    struct Slot
+    {
+        std::uint32_t color;
+        std::uint32_t entry;
+    };
+
     const Match *matchOf(ColorValue color);
     std::uint32_t lookUp(ColorValue color);
 
     NearestColor m_nearest;
-    std::int64_t m_pointCount;
-    BarRange m_range;
+    /// One per distinct bar colour, in NearestColor's order.
     std::vector<Match> m_matches;
-    std::unordered_map<std::int64_t, std::uint32_t> m_matchOfPoint;
-    // The cache, one entry per 24-bit colour, in pages allocated when a colour of theirs first
-    // comes up: 0 not matched yet, 1 no value, otherwise 2 + the position in m_matches.
-    std::vector<std::unique_ptr<std::uint32_t[]>> m_pages;
+    // The cache of answers, a slot per hash of the colour, each remembering the last colour
+    // that came up there: 0 no value, otherwise 1 + the position in m_matches.
+    std::vector<Slot> m_slots;
 };
 
 #endif

@@ -102,6 +102,12 @@ const NearestColor::Cell &NearestColor::cellOf(ColorValue color)
 
 std::int64_t NearestColor::nearest(ColorValue color)
 {
+    const std::int64_t entry = nearestEntry(color);
+    return entry < 0 ? -1 : m_index[std::size_t(entry)];
+}
+
+std::int64_t NearestColor::nearestEntry(ColorValue color)
+{
     if (color < 0 || m_maxDistanceSquared < 0) {
         return -1;
     }
@@ -110,6 +116,7 @@ std::int64_t NearestColor::nearest(ColorValue color)
     const int blue = blueOf(color);
     int bestDistance = m_maxDistanceSquared;
     std::int64_t bestIndex = std::numeric_limits<std::int64_t>::max();
+    std::int64_t bestEntry = -1;
     for (const Candidate &candidate : cellOf(color).candidates) {
         // The rest are at least as far; one exactly as far may still win a tie by its index.
         if (candidate.nearest > bestDistance) {
@@ -123,7 +130,8 @@ std::int64_t NearestColor::nearest(ColorValue color)
         if (distance < bestDistance || (distance == bestDistance && m_index[i] < bestIndex)) {
             bestDistance = distance;
             bestIndex = m_index[i];
+            bestEntry = i;
         }
     }
-    return bestIndex == std::numeric_limits<std::int64_t>::max() ? -1 : bestIndex;
+    return bestEntry;
 }

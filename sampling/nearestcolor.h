@@ -35,6 +35,13 @@ public:
     /// no pixel).
     std::int64_t nearest(ColorValue color);
 
+    /// As nearest(), but the position of the colour among the distinct colours (0 to size() - 1),
+    /// or -1.
+    std::int64_t nearestEntry(ColorValue color);
+
+    /// The index that belongs to the distinct colour at the given position.
+    std::int64_t indexAt(std::int64_t position) const { return m_index[std::size_t(position)]; }
+
 private:
     struct Candidate
     {

@@ -80,8 +80,9 @@ void tst_BarValueMap::noBarColourMeansEmpty()
 
 void tst_BarValueMap::everyColourOfThePictureKeepsItsAnswer()
 {
-    // A bar of many colours against many more pixel colours, each asked for several times in
-    // random order: the cache must never hand one colour's answer to another.
+    // A bar of many colours against more pixel colours than the cache has slots, each asked for
+    // several times in random order: colours meet in the cache's slots and push each other out,
+    // and the cache must never hand one colour's answer to another.
     std::mt19937 random(7);
     std::uniform_int_distribution<int> channel(0, 255);
     std::vector<IndexedColor> bar;
@@ -91,16 +92,21 @@ void tst_BarValueMap::everyColourOfThePictureKeepsItsAnswer()
     NearestColor nearest(bar, 3600);
     BarValueMap map(bar, 500, BarRange(0, 499, false), 60);
     std::vector<ColorValue> colors;
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < 400000; ++i) {
         colors.push_back(colorValue(channel(random), channel(random), channel(random)));
     }
     for (int round = 0; round < 3; ++round) {
         std::shuffle(colors.begin(), colors.end(), random);
         for (const ColorValue color : colors) {
             const qint64 expected = nearest.nearest(color);
-            QCOMPARE(map.pointOf(color), expected);
             // Point j stands for the value j on this bar.
-            QCOMPARE(map.valueOf(color).value_or(-1), double(expected));
+            if (map.pointOf(color) != expected || map.valueOf(color).value_or(-1) != expected) {
+                QFAIL(qPrintable(QStringLiteral("colour %1: point %2, value %3, expected %4")
+                                         .arg(color)
+                                         .arg(map.pointOf(color))
+                                         .arg(map.valueOf(color).value_or(-1))
+                                         .arg(expected)));
+            }
         }
     }
 }
