@@ -284,6 +284,38 @@ int runColourBarHarness()
     return 0;
 }
 
+void printValueTable(const ValueFigures &values)
+{
+    print(row({ QStringLiteral("Values through a colour bar"), QStringLiteral("Result") }));
+    print(rule(2));
+    for (const CoreFigure &figure : values.rows) {
+        print(row({ figure.measurement, figure.result }));
+    }
+    print();
+}
+
+// Only the values through a colour bar, core and command line, for a quick measurement.
+int runValuesHarness()
+{
+    const QString loadBefore = loadAverage();
+    const ValueFigures values = runValueBenchmarks(QStringLiteral(VELMORA_SAMPLE_PATH));
+    print(QStringLiteral("Velmora value benchmarks, %1, %2 (%3 cores), load average %4 at the "
+                         "start, %5 at the end")
+              .arg(QDate::currentDate().toString(Qt::ISODate), processorName())
+              .arg(QThread::idealThreadCount())
+              .arg(loadBefore, loadAverage()));
+    print();
+    printValueTable(values);
+    print(row({ QStringLiteral("Target"), QStringLiteral("Measured"), QStringLiteral("Met") }));
+    print(rule(3));
+    const bool met = values.slowestAreaMs && *values.slowestAreaMs < ValueAreaTargetMs;
+    print(row({ QStringLiteral("1000 × 1000 area against a 1000-point bar under 1 s (slowest "
+                               "picture)"),
+        values.slowestAreaMs ? seconds(*values.slowestAreaMs) : QStringLiteral("failed"),
+        verdict(met) }));
+    return 0;
+}
+
 int runHarness(bool withBaseline)
 {
     const QString loadBefore = loadAverage();
@@ -405,12 +437,7 @@ int runHarness(bool withBaseline)
     print();
     printColourBarTable(colourBar);
 
-    print(row({ QStringLiteral("Values through a colour bar"), QStringLiteral("Result") }));
-    print(rule(2));
-    for (const CoreFigure &figure : values.rows) {
-        print(row({ figure.measurement, figure.result }));
-    }
-    print();
+    printValueTable(values);
 
     const auto sizeFigures = [&](int colours) -> const std::optional<RunFigures> & {
         return std::find_if(sizes.begin(), sizes.end(), [&](const SizeFigures &f) {
@@ -484,15 +511,19 @@ int main(int argc, char *argv[])
     QCoreApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments.contains(QStringLiteral("--help"))) {
-        std::printf("usage: %s [--no-baseline] [--colour-bar-only]\n"
+        std::printf("usage: %s [--no-baseline] [--colour-bar-only] [--values-only]\n"
                     "Runs every benchmark and prints the results as Markdown tables.\n"
                     "  --no-baseline      skip the naive line-by-line comparison runs\n"
-                    "  --colour-bar-only  only velmora-sample reading a colour bar\n",
+                    "  --colour-bar-only  only velmora-sample reading a colour bar\n"
+                    "  --values-only      only values through a colour bar (--bar)\n",
             argv[0]);
         return 0;
     }
     if (arguments.contains(QStringLiteral("--colour-bar-only"))) {
         return runColourBarHarness();
+    }
+    if (arguments.contains(QStringLiteral("--values-only"))) {
+        return runValuesHarness();
     }
     return runHarness(!arguments.contains(QStringLiteral("--no-baseline")));
 }
