@@ -9,7 +9,6 @@
 #include <QByteArrayView>
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <vector>
 
