@@ -17,8 +17,12 @@ int printValues(const PixelSource &picture, const ValueArea &area, BarValueMap &
 {
     const bool json = format == ValueFormat::Json;
     // csv leaves a field without a value empty, which numpy reads as NaN and a spreadsheet as a
-    // blank cell; JSON has null for it.
-    const QByteArrayView noValue = json ? QByteArrayView("null") : QByteArrayView();
+    // blank cell; JSON has null for it. A row of one empty field would be a blank line, which
+    // readers skip (numpy.genfromtxt drops it and the rows below move up): it is written as a
+    // quoted empty field instead.
+    const QByteArrayView noValue = json              ? QByteArrayView("null")
+                                   : area.width == 1 ? QByteArrayView("\"\"")
+                                                     : QByteArrayView();
     const QByteArrayView separator = json ? QByteArrayView(", ") : QByteArrayView(",");
 
     OutputStream out(file);

@@ -140,6 +140,12 @@ void tst_CliValues::values_data()
             << vertical + QStringList{ "--area", "20", "20", "2", "2" } << QByteArray(",\n,\n");
     QTest::newRow("one pixel") << vertical + QStringList{ "--area", "1", "1", "1", "1" }
                                << QByteArray("25\n");
+    // A blank line would be skipped by csv readers, and the rows below would move up.
+    QTest::newRow("one column: a row without value is a quoted empty field")
+            << vertical + QStringList{ "--area", "0", "-1", "1", "3" }
+            << QByteArray("\"\"\n50\n0\n");
+    QTest::newRow("one pixel without value")
+            << vertical + QStringList{ "--area", "3", "1", "1", "1" } << QByteArray("\"\"\n");
     // Thirteen points from row 8 up to row -4, point j standing for j. Rows 4 to 0 are points
     // 4 to 8; row 5 is point 3, where the horizontal bar ends in red, so red stands for 3.
     QTest::newRow("a bar reaching beyond the picture")

@@ -56,15 +56,16 @@ QRect boxOf(const QJsonValue &value)
     return QRect(box.at(0).toInt(), box.at(1).toInt(), box.at(2).toInt(), box.at(3).toInt());
 }
 
-// Reads numpy's view of the values: the shape, how many are NaN, and the value at each point.
+// Reads numpy's view of the values: the shape, how many are NaN, and the value at each point
+// (a file of one column comes back as a vector).
 const char NumpyReader[] = R"(
 import json, sys
 import numpy
 values = numpy.genfromtxt(sys.argv[1], delimiter=",")
 points = json.loads(sys.argv[2])
+at = [values[y, x] if values.ndim == 2 else values[y] for x, y in points]
 print(json.dumps({"shape": list(values.shape), "nan": int(numpy.isnan(values).sum()),
-                  "at": [None if numpy.isnan(values[y, x]) else float(values[y, x])
-                         for x, y in points]}))
+                  "at": [None if numpy.isnan(value) else float(value) for value in at]}))
 )";
 
 } // namespace
@@ -77,6 +78,7 @@ private Q_SLOTS:
     void initTestCase();
     void cellsReadBackAsTheField();
     void numpyReadsTheValues();
+    void numpyReadsOneColumn();
 
 private:
     // The value of the figure's pixel (x, y), absent for an empty field.
@@ -88,6 +90,8 @@ private:
 
     QTemporaryDir m_dir;
     QJsonObject m_figure;
+    // The picture, the bar and its range, for velmora-sample.
+    QStringList m_barArguments;
     QString m_csv;
     std::vector<QList<QByteArray>> m_rows;
 };
@@ -113,16 +117,23 @@ void tst_HeatMap::initTestCase()
     const int width = m_figure.value(QStringLiteral("width")).toInt();
     const int height = m_figure.value(QStringLiteral("height")).toInt();
     m_csv = m_dir.filePath(QStringLiteral("values.csv"));
-    const Result read =
-            run(Program,
-                { QStringLiteral("--picture"), picture, QStringLiteral("--bar"),
-                  QString::number(column), QString::number(bar.bottom()), QString::number(column),
-                  QString::number(bar.top()), QStringLiteral("--range"),
-                  QString::number(m_figure.value(QStringLiteral("low")).toDouble()),
-                  QString::number(m_figure.value(QStringLiteral("high")).toDouble()),
-                  QStringLiteral("--area"), QString::number(-Margin), QString::number(-Margin),
-                  QString::number(width + 2 * Margin), QString::number(height + 2 * Margin) },
-                m_csv);
+    m_barArguments = { QStringLiteral("--picture"),
+                       picture,
+                       QStringLiteral("--bar"),
+                       QString::number(column),
+                       QString::number(bar.bottom()),
+                       QString::number(column),
+                       QString::number(bar.top()),
+                       QStringLiteral("--range"),
+                       QString::number(m_figure.value(QStringLiteral("low")).toDouble()),
+                       QString::number(m_figure.value(QStringLiteral("high")).toDouble()) };
+    const Result read = run(
+            Program,
+            m_barArguments
+                    + QStringList{ QStringLiteral("--area"), QString::number(-Margin),
+                                   QString::number(-Margin), QString::number(width + 2 * Margin),
+                                   QString::number(height + 2 * Margin) },
+            m_csv);
     QVERIFY2(read.exitCode == 0, read.err.constData());
 
     QFile csv(m_csv);
@@ -233,6 +244,37 @@ void tst_HeatMap::numpyReadsTheValues()
     for (qsizetype i = values.size() - 4; i < values.size(); ++i) {
         QVERIFY(values.at(i).isNull());
     }
+}
+
+void tst_HeatMap::numpyReadsOneColumn()
+{
+    // The column through the first cells, from above the picture to below it: most of its rows
+    // have no value, and none of them may go missing.
+    const QJsonArray firstCell = m_figure.value(QStringLiteral("cells")).toArray().at(0).toArray();
+    const int x = firstCell.at(0).toInt();
+    const int height = m_figure.value(QStringLiteral("height")).toInt();
+    const QString csv = m_dir.filePath(QStringLiteral("column.csv"));
+    const Result read = run(Program,
+                            m_barArguments
+                                    + QStringList{ QStringLiteral("--area"), QString::number(x),
+                                                   QString::number(-Margin), QStringLiteral("1"),
+                                                   QString::number(height + 2 * Margin) },
+                            csv);
+    QVERIFY2(read.exitCode == 0, read.err.constData());
+
+    int empty = 0;
+    for (int y = -Margin; y < height + Margin; ++y) {
+        empty += valueAt(x, y) ? 0 : 1;
+    }
+    QVERIFY(empty > 2 * Margin);
+    const int y = firstCell.at(1).toInt();
+    const Result numpy = run(Python, { QStringLiteral("-c"), QString::fromLatin1(NumpyReader), csv,
+                                       QStringLiteral("[[0, %1]]").arg(y + Margin) });
+    QVERIFY2(numpy.exitCode == 0, numpy.err.constData());
+    const QJsonObject result = QJsonDocument::fromJson(numpy.out).object();
+    QCOMPARE(result.value(QStringLiteral("shape")).toArray(), (QJsonArray{ height + 2 * Margin }));
+    QCOMPARE(result.value(QStringLiteral("nan")).toInt(), empty);
+    QCOMPARE(result.value(QStringLiteral("at")).toArray().at(0).toDouble(), *valueAt(x, y));
 }
 
 QTEST_GUILESS_MAIN(tst_HeatMap)
