@@ -6,6 +6,7 @@
 #include "benchcommon.h"
 #include "commandlinebench.h"
 #include "corebench.h"
+#include "valuebench.h"
 #include "windowbench.h"
 
 #include <QCoreApplication>
@@ -46,6 +47,7 @@ constexpr double MillionTargetMs = 8000;
 constexpr double MillionMemoryTargetMib = 1024;
 constexpr double GapTargetMs = 50;
 constexpr double StartupTargetMs = 300;
+constexpr double ValueAreaTargetMs = 1000;
 constexpr int StartupRuns = 7;
 constexpr double StartupRatioTarget = 1.3;
 constexpr double LargePictureTargetMs = 400;
@@ -325,6 +327,38 @@ int runColourBarHarness()
     return 0;
 }
 
+void printValueTable(const ValueFigures &values)
+{
+    print(row({ QStringLiteral("Values through a colour bar"), QStringLiteral("Result") }));
+    print(rule(2));
+    for (const CoreFigure &figure : values.rows) {
+        print(row({ figure.measurement, figure.result }));
+    }
+    print();
+}
+
+// Only the values through a colour bar, core and command line, for a quick measurement.
+int runValuesHarness()
+{
+    const QString loadBefore = loadAverage();
+    const ValueFigures values = runValueBenchmarks(QStringLiteral(VELMORA_SAMPLE_PATH));
+    print(QStringLiteral("Velmora value benchmarks, %1, %2 (%3 cores), load average %4 at the "
+                         "start, %5 at the end")
+              .arg(QDate::currentDate().toString(Qt::ISODate), processorName())
+              .arg(QThread::idealThreadCount())
+              .arg(loadBefore, loadAverage()));
+    print();
+    printValueTable(values);
+    print(row({ QStringLiteral("Target"), QStringLiteral("Measured"), QStringLiteral("Met") }));
+    print(rule(3));
+    const bool met = values.slowestAreaMs && *values.slowestAreaMs < ValueAreaTargetMs;
+    print(row({ QStringLiteral("1000 × 1000 area against a 1000-point bar under 1 s (slowest "
+                               "picture)"),
+        values.slowestAreaMs ? seconds(*values.slowestAreaMs) : QStringLiteral("failed"),
+        verdict(met) }));
+    return 0;
+}
+
 int runHarness(bool withBaseline)
 {
     const QString loadBefore = loadAverage();
@@ -362,6 +396,9 @@ int runHarness(bool withBaseline)
         progress(QStringLiteral("Command-line sampler reading a colour bar"));
         colourBar = runCommandLineBenchmarks(samplerProgram);
     }
+
+    progress(QStringLiteral("Values through a colour bar"));
+    const ValueFigures values = runValueBenchmarks(samplerProgram);
 
     print(QStringLiteral("Velmora benchmarks, %1, %2 (%3 cores), load average %4 at the start, "
                          "%5 at the end")
@@ -455,6 +492,8 @@ int runHarness(bool withBaseline)
     print();
     printColourBarTable(colourBar);
 
+    printValueTable(values);
+
     const auto sizeFigures = [&](int colours) -> const std::optional<RunFigures> & {
         return std::find_if(sizes.begin(), sizes.end(), [&](const SizeFigures &f) {
             return f.size.colours == colours;
@@ -501,6 +540,10 @@ int runHarness(bool withBaseline)
                   .arg(LargeFigureSize.height()),
         startup ? std::optional<double>(startup->pictureMs) : std::nullopt, LargePictureTargetMs,
         startup ? seconds(startup->pictureMs) : QString());
+    targetRow(QStringLiteral("1000 × 1000 area against a 1000-point bar under 1 s (slowest "
+                             "picture)"),
+              values.slowestAreaMs, ValueAreaTargetMs,
+              values.slowestAreaMs ? seconds(*values.slowestAreaMs) : QString());
     print(row({ QStringLiteral("Every run delivered all colours to all three lists"),
         allComplete ? QStringLiteral("all complete") : QStringLiteral("incomplete"),
         verdict(allComplete) }));
@@ -534,16 +577,21 @@ int main(int argc, char *argv[])
     QCoreApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments.contains(QStringLiteral("--help"))) {
-        std::printf("usage: %s [--no-baseline] [--colour-bar-only] [--startup-only]\n"
+        std::printf("usage: %s [--no-baseline] [--colour-bar-only] [--values-only] "
+                    "[--startup-only]\n"
                     "Runs every benchmark and prints the results as Markdown tables.\n"
                     "  --no-baseline      skip the naive line-by-line comparison runs\n"
                     "  --colour-bar-only  only velmora-sample reading a colour bar\n"
+                    "  --values-only      only values through a colour bar (--bar)\n"
                     "  --startup-only     measure the start-up alone\n",
             argv[0]);
         return 0;
     }
     if (arguments.contains(QStringLiteral("--colour-bar-only"))) {
         return runColourBarHarness();
+    }
+    if (arguments.contains(QStringLiteral("--values-only"))) {
+        return runValuesHarness();
     }
     if (arguments.contains(QStringLiteral("--startup-only"))) {
         const std::optional<StartupFigures> startup = measureStartup();

@@ -99,17 +99,43 @@ CommandLine::CommandLine()
                 QStringLiteral("Prints the colours in the opposite order, the last read first.")),
       m_range(QStringLiteral("range"),
               QStringLiteral("The data values at the first and the last colour printed, for cpt "
-                             "and paraview (default 0 1)."),
-              QStringLiteral("LOW HIGH"))
+                             "and paraview (default 0 1); with --bar the values at its two "
+                             "ends."),
+              QStringLiteral("LOW HIGH")),
+      m_bar(QStringLiteral("bar"),
+            QStringLiteral("Turns the pixels of the --area into data values through the colour "
+                           "bar from (X1, Y1), the end of LOW, to (X2, Y2): the bar is read at "
+                           "one point per pixel along its longer side, each point standing for "
+                           "a value from LOW to HIGH in equal steps, and every pixel takes the "
+                           "value of the bar point whose colour is nearest (the first on a "
+                           "tie). Prints csv (default) or json; takes no X Y N."),
+            QStringLiteral("X1 Y1 X2 Y2")),
+      m_area(QStringLiteral("area"),
+             QStringLiteral("With --bar: the rectangle of W x H pixels from (X, Y) whose values "
+                            "are printed, one row a line. Pixels outside the picture have no "
+                            "value."),
+             QStringLiteral("X Y W H")),
+      m_log(QStringLiteral("log"),
+            QStringLiteral("With --bar: the values rise in equal ratios along the bar rather "
+                           "than in equal steps (LOW and HIGH both above 0).")),
+      m_tolerance(QStringLiteral("tolerance"),
+                  QStringLiteral("With --bar: a pixel whose colour lies farther than T (0 to "
+                                 "441, default 30; the square root of the red, green and blue "
+                                 "differences squared and added) from every bar colour has no "
+                                 "value, so that axes, labels and background come out empty."),
+                  QStringLiteral("T"))
 {
     m_parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     m_parser.setApplicationDescription(
             QStringLiteral("Reads N colours of a colour scale straight down from the point (X, Y)\n"
                            "of a picture, in steps of the picture's height divided by N\n"
                            "(truncated, at least 1), and prints them one a line. With --to it\n"
-                           "reads them along a colour bar from (X, Y) to (X2, Y2) instead."));
+                           "reads them along a colour bar from (X, Y) to (X2, Y2) instead.\n"
+                           "With --bar it turns a colour-coded figure back into numbers: each\n"
+                           "pixel of the --area takes the value its colour stands for on the\n"
+                           "colour bar."));
     m_parser.addOptions({ m_help, m_version, m_picture, m_format, m_to, m_ends, m_average,
-                          m_reverse, m_range, m_export });
+                          m_reverse, m_range, m_bar, m_area, m_log, m_tolerance, m_export });
     m_parser.addPositionalArgument(QStringLiteral("X"),
                                    QStringLiteral("Column of the first colour."),
                                    QStringLiteral("X"));
@@ -165,14 +191,25 @@ Invocation CommandLine::parse(const QStringList &arguments)
         throw UsageError(QStringLiteral("'--ends' needs '--to'."));
     }
 
+    if (!m_parser.isSet(m_bar)) {
+        for (const QCommandLineOption *option : { &m_area, &m_log, &m_tolerance }) {
+            if (m_parser.isSet(*option)) {
+                throw UsageError(QStringLiteral("'--%1' needs '--bar'.")
+                                         .arg(option->names().constFirst()));
+            }
+        }
+    }
+
     const QStringList positionals = m_parser.positionalArguments();
-    if (positionals.size() == 3) {
+    if (m_parser.isSet(m_bar)) {
+        invocation.values = valueRun(positionals, invocation);
+    } else if (positionals.size() == 3) {
         Run run;
         run.x = integerArgument(positionals.at(0));
         run.y = integerArgument(positionals.at(1));
         run.count = integerArgument(positionals.at(2));
         if (m_parser.isSet(m_to)) {
-            const QStringList end = lastPair(m_to);
+            const QStringList end = lastValues(m_to, 2);
             run.to = RunPoint{ integerArgument(end.at(0)), integerArgument(end.at(1)) };
             if (m_parser.isSet(m_ends)) {
                 run.placement = BarPlacement::Ends;
@@ -183,7 +220,7 @@ Invocation CommandLine::parse(const QStringList &arguments)
         throw UsageError(QStringLiteral("Expected the three arguments X Y N, got %1.")
                                  .arg(positionals.size()));
     }
-    if (invocation.run && invocation.exportPath == QStringLiteral("-")) {
+    if ((invocation.run || invocation.values) && invocation.exportPath == QStringLiteral("-")) {
         throw UsageError(QStringLiteral(
                 "The picture and the colours cannot both be written to standard output."));
     }
@@ -201,21 +238,81 @@ Invocation CommandLine::parse(const QStringList &arguments)
     }
     invocation.reversed = m_parser.isSet(m_reverse);
     if (m_parser.isSet(m_range)) {
-        const QStringList range = lastPair(m_range);
+        const QStringList range = lastValues(m_range, 2);
         invocation.low = realArgument(range.at(0));
         invocation.high = realArgument(range.at(1));
         if (invocation.low == invocation.high) {
             throw UsageError(QStringLiteral("The two values after '--range' must differ."));
         }
     }
+    if (invocation.values && invocation.values->logarithmic
+        && (invocation.low <= 0 || invocation.high <= 0)) {
+        throw UsageError(QStringLiteral("'--log' needs both values of '--range' above 0, not %1 "
+                                        "and %2.")
+                                 .arg(invocation.low)
+                                 .arg(invocation.high));
+    }
     return invocation;
+}
+
+ValueRun CommandLine::valueRun(const QStringList &positionals, const Invocation &invocation) const
+{
+    if (!positionals.isEmpty()) {
+        throw UsageError(QStringLiteral("'--bar' takes no X Y N (the pixels to read are given by "
+                                        "'--area'), got %1 more arguments.")
+                                 .arg(positionals.size()));
+    }
+    for (const QCommandLineOption *option : { &m_to, &m_ends, &m_reverse }) {
+        if (m_parser.isSet(*option)) {
+            throw UsageError(QStringLiteral("'--%1' cannot be used with '--bar'.")
+                                     .arg(option->names().constFirst()));
+        }
+    }
+    if (!m_parser.isSet(m_area)) {
+        throw UsageError(QStringLiteral("'--bar' needs '--area X Y W H'."));
+    }
+    ValueRun run;
+    if (m_parser.isSet(m_format)) {
+        if (invocation.format != SampleFormat::Csv && invocation.format != SampleFormat::Json) {
+            throw UsageError(QStringLiteral("'--bar' prints csv or json, not '%1'.")
+                                     .arg(m_parser.value(m_format)));
+        }
+        run.format = invocation.format == SampleFormat::Json ? ValueFormat::Json : ValueFormat::Csv;
+    }
+    const QStringList bar = lastValues(m_bar, 4);
+    run.low = RunPoint{ integerArgument(bar.at(0)), integerArgument(bar.at(1)) };
+    run.high = RunPoint{ integerArgument(bar.at(2)), integerArgument(bar.at(3)) };
+    const QStringList area = lastValues(m_area, 4);
+    run.area = ValueArea{ integerArgument(area.at(0)), integerArgument(area.at(1)),
+                          integerArgument(area.at(2)), integerArgument(area.at(3)) };
+    if (run.area.width < 1 || run.area.height < 1) {
+        throw UsageError(QStringLiteral("The width and the height after '--area' must be at least "
+                                        "1, not %1 and %2.")
+                                 .arg(run.area.width)
+                                 .arg(run.area.height));
+    }
+    run.logarithmic = m_parser.isSet(m_log);
+    if (m_parser.isSet(m_tolerance)) {
+        const QString text = m_parser.value(m_tolerance);
+        run.tolerance = integerArgument(text);
+        if (run.tolerance < 0 || run.tolerance > MaximumTolerance) {
+            throw UsageError(QStringLiteral("The tolerance after '--tolerance' must be from 0 to "
+                                            "%1, not %2.")
+                                     .arg(MaximumTolerance)
+                                     .arg(text));
+        }
+    }
+    return run;
 }
 
 QString CommandLine::helpText() const
 {
     QString text = m_parser.helpText();
     // The parser names the program by the path it was started with.
-    text.replace(0, text.indexOf(u'\n'), usageLine());
+    text.replace(0, text.indexOf(u'\n'),
+                 usageLine()
+                         + QStringLiteral("\n       velmora-sample [options] --bar X1 Y1 X2 Y2 "
+                                          "--area X Y W H"));
     return text
            + QStringLiteral(
                    "\nNumbers may be negative without \"--\": an argument of \"-\" and a digit\n"
@@ -223,7 +320,8 @@ QString CommandLine::helpText() const
                    "\nExit status:\n"
                    "  0  done, also when the reader of the output stops early\n"
                    "  1  the output or the exported picture could not be written\n"
-                   "  2  wrong arguments or an unreadable picture\n"
+                   "  2  wrong arguments, an unreadable picture, or a colour bar (--bar)\n"
+                   "     with no point inside the picture\n"
                    "\nExamples:\n"
                    "  velmora-sample 33 8 18\n"
                    "      the 18 colours of the built-in picture's first scale, as decimal "
@@ -239,25 +337,34 @@ QString CommandLine::helpText() const
                    "  velmora-sample --to 33 0 --ends --range -5 30 --format cpt \\\n"
                    "          33 288 256\n"
                    "      a scale resampled to 256 colours, bottom first, as a GMT palette\n"
-                   "      for data from -5 to 30\n");
+                   "      for data from -5 to 30\n"
+                   "  velmora-sample --picture heatmap.png --bar 410 295 410 40 --range 0 100 \\\n"
+                   "          --area 0 0 500 360 > values.csv\n"
+                   "      the data values of a heat map whose colour bar runs from 0 at\n"
+                   "      (410, 295) up to 100 at (410, 40), one line per pixel row, empty\n"
+                   "      where a pixel has none of the bar's colours\n");
 }
 
 int CommandLine::valueCount(const QString &name) const
 {
+    if (m_bar.names().contains(name) || m_area.names().contains(name)) {
+        return 4;
+    }
     if (m_to.names().contains(name) || m_range.names().contains(name)) {
         return 2;
     }
     if (m_picture.names().contains(name) || m_format.names().contains(name)
-        || m_export.names().contains(name) || m_average.names().contains(name)) {
+        || m_export.names().contains(name) || m_average.names().contains(name)
+        || m_tolerance.names().contains(name)) {
         return 1;
     }
     return 0;
 }
 
-QStringList CommandLine::lastPair(const QCommandLineOption &option) const
+QStringList CommandLine::lastValues(const QCommandLineOption &option, int count) const
 {
-    // Each occurrence adds its two values; the last occurrence counts, as for other options.
-    return m_parser.values(option).mid(m_parser.values(option).size() - 2);
+    // Each occurrence adds its count values; the last occurrence counts, as for other options.
+    return m_parser.values(option).mid(m_parser.values(option).size() - count);
 }
 
 QStringList CommandLine::numbersBehindOptions(const QStringList &arguments) const
@@ -291,18 +398,23 @@ QStringList CommandLine::numbersBehindOptions(const QStringList &arguments) cons
             }
             continue;
         }
-        // An option of two values ("--to X2 Y2", also "--to=X2 Y2") reaches the parser as two
-        // occurrences of one value each, attached with "=" so that "-5" stays a value.
+        // An option of several values ("--to X2 Y2", also "--to=X2 Y2") reaches the parser as
+        // that many occurrences of one value each, attached with "=" so that "-5" stays a value.
         const QString longName = QStringLiteral("--") + withoutValue(name);
         QStringList values;
         if (name.contains(u'=')) {
             values.append(name.section(u'=', 1));
         }
-        while (values.size() < 2) {
+        while (values.size() < count) {
             if (i + 1 == arguments.size()) {
+                QString valueNames;
+                for (const QCommandLineOption *option : { &m_to, &m_range, &m_bar, &m_area }) {
+                    if (option->names().contains(withoutValue(name))) {
+                        valueNames = option->valueName();
+                    }
+                }
                 throw UsageError(QStringLiteral("Missing value after '%1' (it takes %2).")
-                                         .arg(argument, longName == u"--to" ? m_to.valueName()
-                                                                            : m_range.valueName()));
+                                         .arg(argument, valueNames));
             }
             values.append(arguments.at(++i));
         }

@@ -4,6 +4,7 @@
 #include "barpath.h"
 #include "failure.h"
 #include "sampleformat.h"
+#include "valueprinter.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -32,6 +33,27 @@ struct Run
     BarPlacement placement = BarPlacement::Centres;
 };
 
+/// The tolerance of a colour against the bar's nearest colour unless --tolerance says otherwise.
+inline constexpr int DefaultTolerance = 30;
+/// The largest --tolerance: the distance across the colour cube is a little over 441.
+inline constexpr int MaximumTolerance = 441;
+
+/// A colour bar whose colours stand for values, and the area of the picture turned into those
+/// values (--bar, --area).
+struct ValueRun
+{
+    /// The bar's end of the low value.
+    RunPoint low;
+    /// The bar's end of the high value.
+    RunPoint high;
+    ValueArea area;
+    /// Values in equal ratios rather than equal steps along the bar (--log).
+    bool logarithmic = false;
+    /// The largest distance of a colour from its nearest bar colour that still gives a value.
+    int tolerance = DefaultTolerance;
+    ValueFormat format = ValueFormat::Csv;
+};
+
 /// What one invocation asks for.
 struct Invocation
 {
@@ -43,8 +65,10 @@ struct Invocation
     /// Absent when no picture is to be written.
     std::optional<QString> exportPath;
     SampleFormat format = SampleFormat::Decimal;
-    /// Absent only when the invocation just exports the picture.
+    /// Absent when the invocation just exports the picture or reads values.
     std::optional<Run> run;
+    /// Present when the invocation turns an area into values through a colour bar (--bar).
+    std::optional<ValueRun> values;
     /// The radius of the square each colour is the median of (--average); absent, every colour
     /// is a single pixel and csv and json name no spread.
     std::optional<int> averageRadius;
@@ -83,7 +107,8 @@ public:
 private:
     QStringList numbersBehindOptions(const QStringList &arguments) const;
     int valueCount(const QString &name) const;
-    QStringList lastPair(const QCommandLineOption &option) const;
+    QStringList lastValues(const QCommandLineOption &option, int count) const;
+    ValueRun valueRun(const QStringList &positionals, const Invocation &invocation) const;
 
     QCommandLineParser m_parser;
     QCommandLineOption m_help;
@@ -96,6 +121,10 @@ private:
     QCommandLineOption m_average;
     QCommandLineOption m_reverse;
     QCommandLineOption m_range;
+    QCommandLineOption m_bar;
+    QCommandLineOption m_area;
+    QCommandLineOption m_log;
+    QCommandLineOption m_tolerance;
 };
 
 /// Converts a whole-number argument by the count conversion's rules. Throws

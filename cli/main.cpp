@@ -1,3 +1,5 @@
+#include "barrange.h"
+#include "barvaluemap.h"
 #include "builtinpicture.h"
 #include "commandline.h"
 #include "outputstream.h"
@@ -7,6 +9,8 @@
 #include "runprinter.h"
 #include "sampleformat.h"
 #include "scalepicture.h"
+#include "valuebar.h"
+#include "valueprinter.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -16,6 +20,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -45,10 +50,8 @@ int printText(const QString &text)
 }
 
 // A closed pipe means the reader has all it wanted ("| head -3"): no error of ours.
-int printColors(const ScalePicture &picture, const Invocation &invocation)
+int finishOutput(int error)
 {
-    const int error = printRun(picture, invocation,
-        runTitle(invocation.picturePath, *invocation.run), stdout);
     if (error != 0 && error != EPIPE) {
         printError(QStringLiteral("Cannot write the output: %1")
                        .arg(QString::fromLocal8Bit(std::strerror(error))));
@@ -69,6 +72,34 @@ ScalePicture readPicture(const QString &path)
                            input.errorString());
     }
     return readPictureDevice(input, QStringLiteral("standard input"));
+}
+
+int printColors(const ScalePicture &picture, const Invocation &invocation)
+{
+    return finishOutput(printRun(picture, invocation,
+        runTitle(invocation.picturePath, *invocation.run), stdout));
+}
+
+// Reads the colour bar of a value run. Throws Failure when no point of it has a pixel, before
+// anything is written.
+std::unique_ptr<BarValueMap> readValueBar(const ScalePicture &picture, const Invocation &invocation)
+{
+    const ValueRun &run = *invocation.values;
+    const ValueBar bar(run.low.x, run.low.y, run.high.x, run.high.y);
+    auto map = std::make_unique<BarValueMap>(
+        bar.readColors(picture, invocation.averageRadius.value_or(0)), bar.count(),
+        BarRange(invocation.low, invocation.high, run.logarithmic), run.tolerance);
+    if (map->isEmpty()) {
+        throw Failure(QStringLiteral("The colour bar from %1,%2 to %3,%4 has no point inside the "
+                                     "picture of %5 x %6 pixels.")
+                          .arg(run.low.x)
+                          .arg(run.low.y)
+                          .arg(run.high.x)
+                          .arg(run.high.y)
+                          .arg(picture.width())
+                          .arg(picture.height()));
+    }
+    return map;
 }
 
 } // namespace
@@ -117,6 +148,16 @@ int main(int argc, char *argv[])
         return WrongInput;
     }
 
+    std::unique_ptr<BarValueMap> valueMap;
+    if (invocation.values) {
+        try {
+            valueMap = readValueBar(picture, invocation);
+        } catch (const Failure &failure) {
+            printError(failure.message());
+            return WrongInput;
+        }
+    }
+
     if (invocation.exportPath) {
         try {
             writeBitmapFile(picture, *invocation.exportPath);
@@ -126,6 +167,10 @@ int main(int argc, char *argv[])
         }
     }
 
+    if (valueMap) {
+        return finishOutput(printValues(picture, invocation.values->area, *valueMap,
+            invocation.values->format, stdout));
+    }
     if (!invocation.run) {
         return Done;
     }

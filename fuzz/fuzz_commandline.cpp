@@ -1,12 +1,16 @@
 // Fuzzes velmora-sample's command-line reading: the bytes are split at NUL into arguments. Every
 // command line must either be refused with a usage error or a conversion failure, or give an
 // invocation that keeps the promises the rest of the program relies on. The bar's points and the
-// colour tables' values are checked for the run it describes, at 32-bit extremes included.
+// colour tables' values are checked for the run it describes, at 32-bit extremes included; for a
+// value run (--bar), the bar's values and the points read of it on a small picture.
 
 #include "barpath.h"
+#include "barrange.h"
 #include "commandline.h"
 #include "mediansampler.h"
+#include "pixelsource.h"
 #include "sampleformat.h"
+#include "valuebar.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,6 +21,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -76,6 +81,103 @@ void checkValues(const QStringList &arguments, const Invocation &invocation)
     }
 }
 
+// A picture of 7 x 5 pixels in which every pixel has its own colour.
+class SmallPicture : public PixelSource
+{
+public:
+    int width() const override { return 7; }
+    int height() const override { return 5; }
+    ColorValue pixel(std::int64_t x, std::int64_t y) const override
+    {
+        if (x < 0 || y < 0 || x >= 7 || y >= 5) {
+            return NoPixel;
+        }
+        return colorValue(int(x) * 30, int(y) * 50, 99);
+    }
+};
+
+// The bar's colours on the small picture, read at every one of its points: the plain way,
+// only affordable for short bars.
+std::vector<IndexedColor> everyPoint(const ValueRun &run, int radius, std::int64_t count)
+{
+    const BarPath path(run.low.x, run.low.y, run.high.x, run.high.y, count, BarPlacement::Ends);
+    std::vector<IndexedColor> colors;
+    for (std::int64_t j = 0; j < count; ++j) {
+        const BarPoint point = path.at(j);
+        const MedianColor color = medianColor(SmallPicture(), point.x, point.y, radius);
+        if (color.value != NoPixel) {
+            colors.push_back(IndexedColor { color.value, j });
+        }
+    }
+    return colors;
+}
+
+void checkValueRun(const QStringList &arguments, const Invocation &invocation)
+{
+    const ValueRun &run = *invocation.values;
+    if (invocation.run) {
+        broken(arguments, "a value run with X Y N");
+    }
+    if (run.area.width < 1 || run.area.height < 1) {
+        broken(arguments, "an empty area was accepted");
+    }
+    if (run.tolerance < 0 || run.tolerance > MaximumTolerance) {
+        broken(arguments, "a tolerance out of range was accepted");
+    }
+    if (run.logarithmic && (invocation.low <= 0 || invocation.high <= 0)) {
+        broken(arguments, "--log with a range through 0 was accepted");
+    }
+
+    const ValueBar bar(run.low.x, run.low.y, run.high.x, run.high.y);
+    const std::int64_t count = bar.count();
+    const std::int64_t expected = std::max(std::abs(std::int64_t(run.high.x) - run.low.x),
+                                           std::abs(std::int64_t(run.high.y) - run.low.y))
+            + 1;
+    if (count != expected) {
+        broken(arguments, "the bar has another count");
+    }
+
+    const BarRange range(invocation.low, invocation.high, run.logarithmic);
+    const double lowest = std::min(invocation.low, invocation.high);
+    const double highest = std::max(invocation.low, invocation.high);
+    // The plain formula may round a few units in the last place beyond an end.
+    const double slack = 1e-14 * std::max(std::abs(lowest), std::abs(highest));
+    for (const std::int64_t index : { std::int64_t(0), std::int64_t(1), count / 2, count - 1 }) {
+        if (index < 0 || index >= count) {
+            continue;
+        }
+        const double value = range.valueAt(index, count);
+        if (!std::isfinite(value) || value < lowest - slack || value > highest + slack) {
+            broken(arguments, "a bar value leaves the range");
+        }
+    }
+    if (range.valueAt(0, count) != invocation.low) {
+        broken(arguments, "the bar's first value is not LOW");
+    }
+
+    const int radius = invocation.averageRadius.value_or(0);
+    const std::vector<IndexedColor> colors = bar.readColors(SmallPicture(), radius);
+    if (std::int64_t(colors.size()) > 7 + 2 * radius) {
+        broken(arguments, "more points read than fit along the picture");
+    }
+    for (std::size_t i = 0; i < colors.size(); ++i) {
+        if (colors[i].index < 0 || colors[i].index >= count
+            || (i > 0 && colors[i].index <= colors[i - 1].index)) {
+            broken(arguments, "bar points out of order");
+        }
+    }
+    if (count <= 100000) {
+        const std::vector<IndexedColor> plain = everyPoint(run, radius, count);
+        if (plain.size() != colors.size()
+            || !std::equal(plain.begin(), plain.end(), colors.begin(),
+                           [](const IndexedColor &a, const IndexedColor &b) {
+                               return a.color == b.color && a.index == b.index;
+                           })) {
+            broken(arguments, "the bar's points in the picture differ from reading them all");
+        }
+    }
+}
+
 void check(const QStringList &arguments, const Invocation &invocation)
 {
     if (invocation.action != Invocation::Action::Sample) {
@@ -85,10 +187,10 @@ void check(const QStringList &arguments, const Invocation &invocation)
         || (invocation.exportPath && invocation.exportPath->isEmpty())) {
         broken(arguments, "an empty file name was accepted");
     }
-    if (!invocation.run && !invocation.exportPath) {
+    if (!invocation.run && !invocation.values && !invocation.exportPath) {
         broken(arguments, "nothing to do");
     }
-    if (invocation.run && invocation.exportPath == QStringLiteral("-")) {
+    if ((invocation.run || invocation.values) && invocation.exportPath == QStringLiteral("-")) {
         broken(arguments, "picture and colours both to standard output");
     }
     if (invocation.averageRadius
@@ -105,6 +207,9 @@ void check(const QStringList &arguments, const Invocation &invocation)
         }
         checkPath(arguments, *invocation.run);
         checkValues(arguments, invocation);
+    }
+    if (invocation.values) {
+        checkValueRun(arguments, invocation);
     }
 }
 

@@ -31,7 +31,11 @@ for arguments in '33 8 18' '--format cpt --range -5 30 --to 33 0 --ends --revers
     '--picture f.png --to 300 40 --average 1 --format matplotlib 60 40 12' \
     '--to=-2147483648 2147483647 --ends 2147483647 -2147483648 2147483647' \
     '--range -1.7e308 1.7e308 --format paraview 0 0 $7FFFFFFF' '--average 50 -5 -5 x10' \
-    '--export-picture - --picture=' '--ends 1 2 3' '--to 1' '33 8 18 -- -1'; do
+    '--export-picture - --picture=' '--ends 1 2 3' '--to 1' '33 8 18 -- -1' \
+    '--bar 410 295 410 40 --range 0 100 --area -10 -10 520 380' \
+    '--bar -2147483648 2 2147483647 -3 --area 0 0 2147483647 1 --format json --average 2' \
+    '--bar 6 0 0 4 --log --range 1e-300 1e300 --tolerance 441 --area 1 2 3 4' \
+    '--bar 1 2 3 4 --area 0 0 0 1 --tolerance=0'; do
     line=$((line + 1))
     # shellcheck disable=SC2086
     printf '%s\0' $arguments | head -c -1 >"$out/commandline/line$line"

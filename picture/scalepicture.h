@@ -14,7 +14,7 @@ public:
     /// Takes the image's pixels as they are, dropping any alpha (never blending it).
     explicit ScalePicture(const QImage &image);
 
-    int width() const { return m_image.width(); }
+    int width() const override { return m_image.width(); }
     int height() const override { return m_image.height(); }
     ColorValue pixel(std::int64_t x, std::int64_t y) const override;
 

@@ -5,13 +5,14 @@
 
 #include <cstdint>
 
-/// What the sampler needs of a picture: its height and a pixel read that yields NoPixel
+/// What the sampler needs of a picture: its size and a pixel read that yields NoPixel
 /// for every point outside it.
 class PixelSource
 {
 public:
     virtual ~PixelSource() = default;
 
+    virtual int width() const = 0;
     virtual int height() const = 0;
     virtual ColorValue pixel(std::int64_t x, std::int64_t y) const = 0;
 };

@@ -12,6 +12,7 @@ namespace {
 class PositionPicture : public PixelSource
 {
 public:
+    int width() const override { return 20; }
     int height() const override { return 289; }
     ColorValue pixel(std::int64_t x, std::int64_t y) const override
     {

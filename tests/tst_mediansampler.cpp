@@ -14,6 +14,7 @@ class CountingPicture : public PixelSource
 public:
     static constexpr int Side = 11;
 
+    int width() const override { return Side; }
     int height() const override { return Side; }
     ColorValue pixel(std::int64_t x, std::int64_t y) const override
     {
@@ -35,6 +36,7 @@ private:
 class NoisyPatch : public PixelSource
 {
 public:
+    int width() const override { return 3; }
     int height() const override { return 3; }
     ColorValue pixel(std::int64_t x, std::int64_t y) const override
     {

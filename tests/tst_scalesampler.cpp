@@ -15,6 +15,8 @@ class RowNumberPicture : public PixelSource
 public:
     explicit RowNumberPicture(int height) : m_height(height) { }
 
+    // Wide enough for the sampled column.
+    int width() const override { return Column + 1; }
     int height() const override { return m_height; }
     ColorValue pixel(std::int64_t x, std::int64_t y) const override
     {

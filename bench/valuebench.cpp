@@ -1,0 +1,242 @@
+#include "valuebench.h"
+
+#include "barrange.h"
+#include "barvaluemap.h"
+#include "scalepicture.h"
+#include "valuebar.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImage>
+#include <QLocale>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+constexpr int Side = 1000;
+constexpr int BarColumn = 1050;
+constexpr int PictureWidth = 1100;
+constexpr int Rounds = 5;
+constexpr int CommandRuns = 3;
+
+volatile std::int64_t sink = 0;
+
+// A smooth bar of 1000 colours from blue over green to red, drawn in column BarColumn from the
+// bottom (its low end) to the top.
+QRgb barColor(int j)
+{
+    const int red = j * 255 / (Side - 1);
+    const int green = 128 + int(std::lround(100 * std::sin(j / 159.0)));
+    return qRgb(red, green, 255 - red);
+}
+
+// What fills the 1000 x 1000 area beside the bar.
+enum class Area {
+    HeatMap, ///< the bar's own colours, as a heat map has them
+    Ramp, ///< a million different colours in the order of their numbers
+    Noise, ///< a million colours at random: no two neighbours alike
+};
+
+QImage barPicture(Area area)
+{
+    QImage image(PictureWidth, Side, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    for (int j = 0; j < Side; ++j) {
+        image.setPixel(BarColumn, Side - 1 - j, barColor(j));
+    }
+    std::mt19937 random(13);
+    for (int y = 0; y < Side; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < Side; ++x) {
+            switch (area) {
+            case Area::HeatMap:
+                line[x] = barColor((x * 7 + y * 13) % Side);
+                break;
+            case Area::Ramp:
+                // A million different colours spread over the whole cube.
+                line[x] = 0xFF000000u | ((std::uint32_t(y) * Side + x) * 16);
+                break;
+            case Area::Noise:
+                line[x] = 0xFF000000u | (std::uint32_t(random()) & 0xFFFFFFu);
+                break;
+            }
+        }
+    }
+    return image;
+}
+
+struct Spawned
+{
+    double wallMs = 0;
+    double peakMib = 0;
+    bool ok = false;
+};
+
+// Runs the program with its output in a file; wait4() gives the child's own peak memory.
+Spawned spawnMeasured(const QString &program, const QStringList &arguments, const QString &output)
+{
+    std::vector<QByteArray> storage{ program.toLocal8Bit() };
+    for (const QString &argument : arguments) {
+        storage.push_back(argument.toLocal8Bit());
+    }
+    std::vector<char *> argv;
+    for (QByteArray &text : storage) {
+        argv.push_back(text.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const QByteArray outputPath = output.toLocal8Bit();
+    posix_spawn_file_actions_addopen(&actions, 1, outputPath.constData(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    Spawned result;
+    QElapsedTimer timer;
+    timer.start();
+    pid_t child = 0;
+    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+        posix_spawn_file_actions_destroy(&actions);
+        return result;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    rusage usage{};
+    if (wait4(child, &status, 0, &usage) != child) {
+        return result;
+    }
+    result.wallMs = double(timer.nsecsElapsed()) / 1e6;
+    result.peakMib = double(usage.ru_maxrss) / 1024;
+    result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return result;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+QString milliseconds(double ms)
+{
+    return QStringLiteral("%1 ms").arg(ms, 0, 'f', ms < 100 ? 1 : 0);
+}
+
+} // namespace
+
+ValueFigures runValueBenchmarks(const QString &samplerProgram)
+{
+    ValueFigures figures;
+    QTemporaryDir directory;
+    const bool withProgram = QFileInfo(samplerProgram).isExecutable() && directory.isValid();
+    bool anyFailed = false;
+
+    struct Case
+    {
+        QString name;
+        QString picture;
+        Area area;
+        int tolerance;
+    };
+    const Case cases[] = {
+        { QStringLiteral("heat map of the bar's 1,000 colours, tolerance 30"),
+          QStringLiteral("heat map"), Area::HeatMap, 30 },
+        { QStringLiteral("1,000,000 different colours in order, tolerance 441"),
+          QStringLiteral("a million colours in order"), Area::Ramp, 441 },
+        { QStringLiteral("1,000,000 random colours, tolerance 441"),
+          QStringLiteral("a million random colours"), Area::Noise, 441 },
+    };
+    for (const Case &benchCase : cases) {
+        const QImage image = barPicture(benchCase.area);
+        const ScalePicture picture(image);
+
+        // The core alone: read the bar, then every pixel of the area to its value text.
+        double bestMs = 1e300;
+        std::int64_t withValue = 0;
+        for (int round = 0; round < Rounds; ++round) {
+            QElapsedTimer timer;
+            timer.start();
+            const ValueBar bar(BarColumn, Side - 1, BarColumn, 0);
+            BarValueMap map(bar.readColors(picture, 0), bar.count(), BarRange(0, 1, false),
+                            benchCase.tolerance);
+            std::int64_t length = 0;
+            withValue = 0;
+            for (int y = 0; y < Side; ++y) {
+                for (int x = 0; x < Side; ++x) {
+                    const qsizetype size = map.textOf(picture.pixel(x, y)).size();
+                    length += size;
+                    withValue += size > 0;
+                }
+            }
+            bestMs = std::min(bestMs, double(timer.nsecsElapsed()) / 1e6);
+            sink = sink + length;
+        }
+        figures.rows.append({ QStringLiteral("Core: bar read, 1000 × 1000 area to value texts, %1 "
+                                             "(best of %2)")
+                                      .arg(benchCase.name)
+                                      .arg(Rounds),
+                              QStringLiteral("%1 (%2 pixels with a value)")
+                                      .arg(milliseconds(bestMs))
+                                      .arg(QLocale(QLocale::English).toString(withValue)) });
+
+        if (!withProgram) {
+            continue;
+        }
+        const QString picturePath = directory.filePath(QStringLiteral("bar.png"));
+        image.save(picturePath);
+        const QString outputPath = directory.filePath(QStringLiteral("values.csv"));
+        const QStringList arguments{
+            QStringLiteral("--picture"),   picturePath,
+            QStringLiteral("--bar"),       QString::number(BarColumn),
+            QString::number(Side - 1),     QString::number(BarColumn),
+            QStringLiteral("0"),           QStringLiteral("--area"),
+            QStringLiteral("0"),           QStringLiteral("0"),
+            QString::number(Side),         QString::number(Side),
+            QStringLiteral("--tolerance"), QString::number(benchCase.tolerance)
+        };
+        std::vector<double> walls;
+        double peak = 0;
+        bool ok = true;
+        for (int run = 0; run < CommandRuns && ok; ++run) {
+            const Spawned spawned = spawnMeasured(samplerProgram, arguments, outputPath);
+            ok = spawned.ok;
+            walls.push_back(spawned.wallMs);
+            peak = std::max(peak, spawned.peakMib);
+        }
+        const QString command = QStringLiteral("`velmora-sample --bar … --area 0 0 1000 1000 "
+                                               "--tolerance %1 > file`, %2 (median of %3)")
+                                        .arg(benchCase.tolerance)
+                                        .arg(benchCase.picture)
+                                        .arg(CommandRuns);
+        if (!ok) {
+            figures.rows.append({ command, QStringLiteral("failed") });
+            anyFailed = true;
+            continue;
+        }
+        const double wall = median(walls);
+        figures.rows.append(
+                { command,
+                  QStringLiteral("%1, peak memory %2 MiB (%3 bytes written)")
+                          .arg(milliseconds(wall))
+                          .arg(peak, 0, 'f', 0)
+                          .arg(QLocale(QLocale::English).toString(QFileInfo(outputPath).size())) });
+        figures.slowestAreaMs = std::max(figures.slowestAreaMs.value_or(0), wall);
+        figures.largestPeakMib = std::max(figures.largestPeakMib.value_or(0), peak);
+    }
+    if (anyFailed) {
+        figures.slowestAreaMs.reset();
+    }
+    return figures;
+}
