@@ -1,6 +1,6 @@
 // The colour map formats read back by the programs they are written for: matplotlib runs the
-// Python snippet, GMT reads the colour palette table, ParaView applies the preset, and the JSON
-// outputs are parsed.
+// Python snippet, GMT reads the colour palette table, ParaView applies the preset, GIMP
+// loads the palette, and the JSON outputs are parsed.
 
 #include <QDir>
 #include <QFile>
@@ -98,6 +98,7 @@ private Q_SLOTS:
     void gmtReadsThePaletteTable();
     void paraviewPresetHasThePresetStructure();
     void paraviewAppliesThePreset();
+    void gimpLoadsThePalette();
     void pythonParsesTheJson();
 
 private:
@@ -314,6 +315,51 @@ void tst_FormatReaders::paraviewAppliesThePreset()
              QByteArray("{\"ColorSpace\": \"RGB\", \"NanColor\": [0.5, 0.5, 0.5], "
                         "\"RGBPoints\": [2.0, 0.392157, 0.0, 0.019608, 3.0, 0.705882, 0.470588, "
                         "0.019608]}"));
+}
+
+void tst_FormatReaders::gimpLoadsThePalette()
+{
+    const QString gimp = QStandardPaths::findExecutable(QStringLiteral("gimp-console"));
+    if (gimp.isEmpty()) {
+        QSKIP("GIMP's gimp-console is not installed");
+    }
+    // GIMP loads the palettes of its user folder at start; a configuration of the test's own
+    // keeps the user's palettes and settings out.
+    const QString config = path(QStringLiteral("gimp-config"));
+    const QString folder = config + QStringLiteral("/GIMP/2.10");
+    for (const char *data : { "palettes", "brushes", "gradients", "patterns", "fonts" }) {
+        QVERIFY(QDir().mkpath(folder + QLatin1Char('/') + QLatin1String(data)));
+    }
+    const QString palette = sampleToFile({ "--format", "gpl", "--to", "80", "2", "--ends", "0",
+                                           "2", "3" },
+                                         "velmora.gpl");
+    QVERIFY(!palette.isEmpty());
+    QVERIFY(QFile::copy(palette, folder + QStringLiteral("/palettes/velmora.gpl")));
+
+    // Every colour of the palette, as GIMP holds it, one message each; the first is the count.
+    const QString script = QStringLiteral(
+            "(let* ((colors (gimp-palette-get-colors \"bar.png at 0,2 to 80,2, 3 colours\")))"
+            " (gimp-message (number->string (car colors)))"
+            " (for-each (lambda (c) (gimp-message (string-append (number->string (car c)) \" \""
+            " (number->string (cadr c)) \" \" (number->string (caddr c)))))"
+            " (vector->list (cadr colors))))");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), m_dir.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    const Result result = run(gimp,
+                              { "--no-interface", "--no-fonts", "--no-splash", "--batch", script,
+                                "--batch", "(gimp-quit 0)" },
+                              environment);
+    QVERIFY2(result.exitCode == 0, result.err.constData());
+    QByteArrayList messages;
+    for (const QByteArray &line : (result.out + result.err).split('\n')) {
+        const QByteArray prefix("script-fu-Warning: ");
+        if (line.startsWith(prefix)) {
+            messages += line.mid(prefix.size()).trimmed();
+        }
+    }
+    // The point past the picture's right edge is a comment in the file: two colours.
+    QCOMPARE(messages, QByteArrayList({ "2", "100 0 5", "180 120 5" }));
 }
 
 void tst_FormatReaders::pythonParsesTheJson()

@@ -28,8 +28,9 @@ if [ "$mode" = test ]; then
     # libasan8 and libubsan1: the sanitizer build of the tests (tools/sanitize.sh).
     packages+=(xvfb xauth libasan8 libubsan1)
     # The readers the colour map formats are tested with: matplotlib runs the Python snippet,
-    # GMT reads the colour palette table, ParaView (pvbatch) imports and applies the preset.
-    packages+=(python3-matplotlib python3-numpy gmt paraview python3-paraview)
+    # GMT reads the colour palette table, ParaView (pvbatch) imports and applies the preset, GIMP
+    # (gimp-console) loads the palette.
+    packages+=(python3-matplotlib python3-numpy gmt paraview python3-paraview gimp)
 fi
 if [ "$mode" = bench ]; then
     # The median filter the command line's --average is measured against.
