@@ -1,6 +1,5 @@
 #include "UnitMain.h"
 #include "appsetup.h"
-#include "fontpreloader.h"
 #include "programoptions.h"
 
 #include <QApplication>
@@ -48,10 +47,8 @@ int main(int argc, char *argv[])
         return answerWithoutWindow(argc, argv, options);
     }
 
-    FontPreloader fonts;
     QApplication application(argc, argv);
     setUpApplication(application);
-    fonts.wait();
 
     TfrmMain frmMain;
     frmMain.setPictureFile(options.pictureFile());

@@ -3,7 +3,6 @@
 #include "UnitMain.h"
 #include "appsetup.h"
 #include "benchcommon.h"
-#include "fontpreloader.h"
 #include "colortext.h"
 #include "scalesampler.h"
 
@@ -17,7 +16,6 @@
 #include <QWindow>
 
 #include <memory>
-#include <optional>
 #include <vector>
 
 namespace {
@@ -227,17 +225,9 @@ int runBaselineChild(int &argc, char **argv, int count)
 int runStartupChild(int &argc, char **argv, std::int64_t mainEntered, const QByteArray &kind,
                     const QString &picture)
 {
-    // The window's own start, as in its main(): the font configuration is read alongside.
-    std::optional<FontPreloader> fonts;
-    if (kind != "bare" && kind != "velmora-serial") {
-        fonts.emplace();
-    }
     QApplication application(argc, argv);
     if (kind != "bare") {
         setUpApplication(application);
-    }
-    if (fonts) {
-        fonts->wait();
     }
     const std::int64_t applicationReady = monotonicNanos();
 

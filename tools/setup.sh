@@ -20,7 +20,7 @@ build=${VELMORA_BUILD_DIR:-$root/build}
 
 packages=(
     cmake make g++ pkg-config
-    qt6-base-dev qt6-base-dev-tools libgl-dev libfontconfig-dev
+    qt6-base-dev qt6-base-dev-tools libgl-dev
     qt6-qpa-plugins qt6-translations-l10n
     fonts-liberation fonts-dejavu-core
 )
