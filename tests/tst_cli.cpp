@@ -3,6 +3,9 @@
 #include "replacementpicture.h"
 #include "scalepicture.h"
 
+#include "testprocess.h"
+#include "testsupport.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -34,37 +37,19 @@ const QByteArray EighteenRgb = "#FE3301\n#FE4D00\n#FE6800\n#FE8300\n#FE9D00\n#FE
 
 const QByteArray UsageLine = "Usage: velmora-sample [options] X Y N\n";
 
-struct Result
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
 // Runs a program with no display and a platform that does not exist: the sampler must need
 // neither.
-Result runProgram(const QString &program, const QStringList &arguments)
+Result runWithoutDisplay(const QString &program, const QStringList &arguments)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("DISPLAY"));
-    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("no-such-platform"));
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    Result result;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
-        process.kill();
-        process.waitForFinished();
-        return result;
-    }
-    result.exitCode = process.exitCode();
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    return result;
+    RunOptions options;
+    options.environment.remove(QStringLiteral("DISPLAY"));
+    options.environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    options.environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("no-such-platform"));
+    options.timeoutMs = 60000;
+    return runProgram(program, arguments, options);
 }
 
-Result sample(const QStringList &arguments) { return runProgram(Program, arguments); }
+Result sample(const QStringList &arguments) { return runWithoutDisplay(Program, arguments); }
 
 // libpng reports some faults on stderr itself, beside the program's own message.
 QByteArray withoutDecoderNoise(const QByteArray &err)
@@ -528,7 +513,7 @@ void tst_Cli::exportRefusesSpecialFiles()
 
     const QString pipe = path(QStringLiteral("pipe.bmp"));
     if (target == pipe) {
-        QCOMPARE(runProgram(QStringLiteral("mkfifo"), { pipe }).exitCode, 0);
+        QCOMPARE(runWithoutDisplay(QStringLiteral("mkfifo"), { pipe }).exitCode, 0);
     }
     struct stat before;
     QCOMPARE(::stat(QFile::encodeName(target).constData(), &before), 0);
@@ -578,7 +563,7 @@ void tst_Cli::writeFailuresNameTheCause()
 
     // /dev/full takes the opening of a file and fails every write with ENOSPC, as a full disk
     // does.
-    const Result result = runProgram(
+    const Result result = runWithoutDisplay(
         QStringLiteral("sh"), { "-c", "\"$0\" " + arguments + " > /dev/full", Program });
     QCOMPARE(result.err, message);
     QCOMPARE(result.exitCode, 1);
@@ -797,7 +782,7 @@ void tst_Cli::closedPipeEndsTheRun()
     // into status 124.
     const QString script = QStringLiteral(
         "{ timeout 30 \"$0\" 33 8 2147483647; echo \"status $?\" >&2; } | head -3");
-    const Result result = runProgram(QStringLiteral("sh"), { "-c", script, Program });
+    const Result result = runWithoutDisplay(QStringLiteral("sh"), { "-c", script, Program });
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(result.err, QByteArray("status 0\n"));
     QCOMPARE(result.out, QByteArray("78846\n78846\n78846\n"));
@@ -843,7 +828,7 @@ void tst_Cli::pictureFromStandardInput()
     const QString script = feed.startsWith(QLatin1Char('<'))
         ? QStringLiteral("\"$0\" --picture - --format rgb 0 0 4 %1").arg(feed)
         : QStringLiteral("%1 \"$0\" --picture - --format rgb 0 0 4").arg(feed);
-    const Result result = runProgram(QStringLiteral("sh"), { "-c", script, Program, file });
+    const Result result = runWithoutDisplay(QStringLiteral("sh"), { "-c", script, Program, file });
     QCOMPARE(withoutDecoderNoise(result.err), err);
     QCOMPARE(result.out, out);
     QCOMPARE(result.exitCode, exitCode);

@@ -1,3 +1,5 @@
+#include "testprocess.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -12,27 +14,9 @@ namespace {
 
 const QString Program = QStringLiteral(VELMORA_SAMPLE);
 
-struct Result
+Result sample(const QStringList &arguments)
 {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Result runProgram(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(Program, arguments);
-    Result result;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
-        process.kill();
-        process.waitForFinished();
-        return result;
-    }
-    result.exitCode = process.exitCode();
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    return result;
+    return runProgram(Program, arguments);
 }
 
 // The bar's five colours, from its low end: two blues 40 apart in green, green, yellow, red.
@@ -165,7 +149,7 @@ void tst_CliValues::values()
     QFETCH(QStringList, arguments);
     QFETCH(QByteArray, expected);
 
-    const Result result = runProgram(withPicture(arguments));
+    const Result result = sample(withPicture(arguments));
     QCOMPARE(result.err, QByteArray());
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(result.out, expected);
@@ -174,7 +158,7 @@ void tst_CliValues::values()
 void tst_CliValues::jsonHasTheSameValues()
 {
     const Result result =
-            runProgram(withPicture({ "--bar", "10", "4", "10", "0", "--range", "0", "100", "--area",
+            sample(withPicture({ "--bar", "10", "4", "10", "0", "--range", "0", "100", "--area",
                                      "0", "0", "6", "2", "--format", "json" }));
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(result.out, QByteArray("{\"width\": 6, \"height\": 2, \"values\": [\n"
@@ -199,7 +183,7 @@ void tst_CliValues::aBarOfBillionsOfPointsReadsOnlyThePicture()
     // pixel (0, 2) is the bar's own point 2,000,000,000 and stands for 2e9. A reading of every
     // point would take minutes.
     const Result result =
-            runProgram(withPicture({ "--bar", "-2000000000", "2", "2000000000", "2", "--range", "0",
+            sample(withPicture({ "--bar", "-2000000000", "2", "2000000000", "2", "--range", "0",
                                      "4e9", "--area", "0", "2", "1", "1" }));
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(result.out, QByteArray("2e+09\n"));
@@ -276,7 +260,7 @@ void tst_CliValues::errors()
     QFETCH(QStringList, arguments);
     QFETCH(QString, message);
 
-    const Result result = runProgram(withPicture(arguments));
+    const Result result = sample(withPicture(arguments));
     QCOMPARE(result.exitCode, 2);
     QCOMPARE(result.out, QByteArray());
     const QString firstLine = QString::fromUtf8(result.err).section(u'\n', 0, 0);
@@ -285,7 +269,7 @@ void tst_CliValues::errors()
 
 void tst_CliValues::helpListsTheValueOptions()
 {
-    const Result result = runProgram({ QStringLiteral("--help") });
+    const Result result = sample({ QStringLiteral("--help") });
     QCOMPARE(result.exitCode, 0);
     for (const char *expected :
          { "Usage: velmora-sample [options] X Y N\n"

@@ -2,6 +2,8 @@
 // Python snippet, GMT reads the colour palette table, ParaView applies the preset, GIMP
 // loads the palette, and the JSON outputs are parsed.
 
+#include "testprocess.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -19,33 +21,14 @@ namespace {
 const QString Program = QStringLiteral(VELMORA_SAMPLE);
 const QString Python = QStringLiteral("/usr/bin/python3");
 
-struct Result
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
 Result run(const QString &program, const QStringList &arguments,
            const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
            const QString &workingDirectory = QString())
 {
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    if (!workingDirectory.isEmpty()) {
-        process.setWorkingDirectory(workingDirectory);
-    }
-    process.start(program, arguments);
-    Result result;
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit) {
-        process.kill();
-        process.waitForFinished();
-        return result;
-    }
-    result.exitCode = process.exitCode();
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    return result;
+    RunOptions options;
+    options.environment = environment;
+    options.workingDirectory = workingDirectory;
+    return runProgram(program, arguments, options);
 }
 
 // Reads the snippet as matplotlib users do, then lists what the colour map holds.

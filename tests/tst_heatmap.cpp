@@ -1,6 +1,8 @@
 // The real thing: a heat map drawn by matplotlib, read back through its own colour bar, and the
 // values read by numpy as users read them.
 
+#include "testprocess.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -23,31 +25,12 @@ const QString DrawingScript = QStringLiteral(VELMORA_TESTS_DIR "/heatmap.py");
 // How far outside the figure the area reaches on every side.
 constexpr int Margin = 10;
 
-struct Result
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
 Result run(const QString &program, const QStringList &arguments,
            const QString &outputFile = QString())
 {
-    QProcess process;
-    if (!outputFile.isEmpty()) {
-        process.setStandardOutputFile(outputFile);
-    }
-    process.start(program, arguments);
-    Result result;
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit) {
-        process.kill();
-        process.waitForFinished();
-        return result;
-    }
-    result.exitCode = process.exitCode();
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    return result;
+    RunOptions options;
+    options.outputFile = outputFile;
+    return runProgram(program, arguments, options);
 }
 
 QRect boxOf(const QJsonValue &value)

@@ -1,5 +1,7 @@
 #include "programoptions.h"
 
+#include "testprocess.h"
+
 #include <QProcess>
 #include <QTest>
 
@@ -8,34 +10,16 @@ namespace {
 const QString Program = QStringLiteral(VELMORA);
 const QByteArray Usage = "Usage: velmora [options] [FILE]\n";
 
-struct Result
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
 // Runs the window program with no display at all and no platform chosen: whatever it answers
 // without a window must not need one.
 Result run(const QStringList &arguments)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    RunOptions options;
     for (const char *name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" }) {
-        environment.remove(QLatin1String(name));
+        options.environment.remove(QLatin1String(name));
     }
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(Program, arguments);
-    Result result;
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit) {
-        process.kill();
-        process.waitForFinished();
-        return result;
-    }
-    result.exitCode = process.exitCode();
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    return result;
+    options.timeoutMs = 30000;
+    return runProgram(Program, arguments, options);
 }
 
 } // namespace
