@@ -3,6 +3,7 @@
 // be either the one error message or a picture that agrees with what its header claims.
 
 #include "failure.h"
+#include "picturechecks.h"
 #include "replacementpicture.h"
 
 #include <QByteArray>
@@ -20,23 +21,6 @@
 namespace {
 
 constexpr std::int64_t PixelLimit = std::int64_t(1) << 26;
-
-[[noreturn]] void fail(const char *what)
-{
-    std::fprintf(stderr, "replacement picture: %s\n", what);
-    std::abort();
-}
-
-void check(bool condition, const char *what)
-{
-    if (!condition) {
-        fail(what);
-    }
-}
-
-void dropMessage(QtMsgType, const QMessageLogContext &, const QString &)
-{
-}
 
 struct ClaimedSize
 {
@@ -56,15 +40,6 @@ ClaimedSize claimedSize(const QByteArray &bytes)
     }
     const std::int64_t height = qFromLittleEndian<qint32>(bytes.constData() + 22);
     return { qFromLittleEndian<qint32>(bytes.constData() + 18), height < 0 ? -height : height };
-}
-
-void checkPixel(const ScalePicture &picture, int x, int y)
-{
-    const ColorValue value = picture.pixel(x, y);
-    check(value >= 0 && value <= 0xFFFFFF, "a pixel inside the picture is out of range");
-    const QRgb rgb = picture.image().pixel(x, y);
-    check(value == qRed(rgb) + 256 * qGreen(rgb) + 65536 * qBlue(rgb),
-          "a pixel read disagrees with the image");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // must be either an invalid-picture error or a whole picture within the pixel limit.
 
 #include "pictureerror.h"
+#include "picturechecks.h"
 #include "pictureloader.h"
 
 #include <QByteArray>
@@ -19,30 +20,6 @@
 namespace {
 
 constexpr std::int64_t PixelLimit = std::int64_t(1) << 26;
-
-[[noreturn]] void fail(const char *what)
-{
-    std::fprintf(stderr, "picture loader: %s\n", what);
-    std::abort();
-}
-
-void check(bool condition, const char *what)
-{
-    if (!condition) {
-        fail(what);
-    }
-}
-
-void dropMessage(QtMsgType, const QMessageLogContext &, const QString &) { }
-
-void checkPixel(const ScalePicture &picture, int x, int y)
-{
-    const ColorValue value = picture.pixel(x, y);
-    check(value >= 0 && value <= 0xFFFFFF, "a pixel inside the picture is out of range");
-    const QRgb rgb = picture.image().pixel(x, y);
-    check(value == qRed(rgb) + 256 * qGreen(rgb) + 65536 * qBlue(rgb),
-          "a pixel read disagrees with the image");
-}
 
 } // namespace
 
