@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 /// Nanoseconds on the system's monotonic clock: comparable between the harness and the
 /// processes it starts, so a child can report when it reached a point of its life.
@@ -22,5 +23,14 @@ qint64 peakResidentKib();
 void reportValue(const char *name, double value);
 void reportText(const char *name, const QString &text);
 QMap<QString, QString> parseReport(const QByteArray &output);
+
+/// The middle value of a set of measurements (the upper one of the two middles); 0 for none.
+double median(std::vector<double> values);
+
+/// A whole number with its thousands grouped by commas: 1,000,000.
+QString grouped(qint64 number);
+
+/// A time in milliseconds as the tables show it: one decimal below 100 ms.
+QString milliseconds(double ms);
 
 #endif

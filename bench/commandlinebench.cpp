@@ -1,5 +1,7 @@
 #include "commandlinebench.h"
 
+#include "benchcommon.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QStandardPaths>
@@ -72,26 +74,6 @@ Timed runTimed(const QString &program, const QStringList &arguments, const QStri
     return timed;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
-QString millis(double ms)
-{
-    return QStringLiteral("%1 ms").arg(ms, 0, 'f', ms < 100 ? 1 : 0);
-}
-
-QString grouped(qint64 number)
-{
-    QString text = QString::number(number);
-    for (qsizetype i = text.size() - 3; i > 0; i -= 3) {
-        text.insert(i, QLatin1Char(','));
-    }
-    return text;
-}
-
 QString mebibytes(long kib)
 {
     return QStringLiteral("%1 MiB").arg(double(kib) / 1024, 0, 'f', 1);
@@ -145,7 +127,7 @@ QList<CommandLineFigure> runCommandLineBenchmarks(const QString &program)
     const double millionMs = median(walls);
     figures.append({ QStringLiteral("`velmora-sample --average 2 --to 33 288 33 0 1000000 > "
                                     "file` (median of 5)"),
-                     millis(millionMs)
+                     milliseconds(millionMs)
                              + QStringLiteral(", %1 bytes").arg(grouped(QFile(colourFile).size())),
                      QStringLiteral("under 1.5 s"), millionMs < MillionTargetMs });
 
@@ -156,7 +138,7 @@ QList<CommandLineFigure> runCommandLineBenchmarks(const QString &program)
                 runTimed(program, QStringList{ "--format", "csv" } + million, colourFile).wallMs);
     }
     figures.append({ QStringLiteral("… the same with `--format csv` (median of 5)"),
-                     millis(median(walls)), QString(), true });
+                     milliseconds(median(walls)), QString(), true });
 
     const Timed few = runTimed(
             program, { "--average", "2", "--to", "33", "288", "33", "0", "1000" }, colourFile);
@@ -206,7 +188,7 @@ QList<CommandLineFigure> runCommandLineBenchmarks(const QString &program)
     figures.append({ QStringLiteral("Column of 289 rows, 5 x 5 median: velmora-sample / "
                                     "ImageMagick `convert` (median of 7, paired)"),
                      QStringLiteral("%1 / %2 (%3× faster); %4 of %5 colours equal")
-                             .arg(millis(ourMs), millis(theirMs))
+                             .arg(milliseconds(ourMs), milliseconds(theirMs))
                              .arg(theirMs / ourMs, 0, 'f', 1)
                              .arg(agreeing)
                              .arg(ourColours.size()),

@@ -93,33 +93,15 @@ QString rule(int columns)
     return row(cells);
 }
 
-QString grouped(qint64 number)
-{
-    QString text = QString::number(number);
-    for (int i = text.size() - 3; i > 0; i -= 3) {
-        text.insert(i, QLatin1Char(','));
-    }
-    return text;
-}
-
 QString seconds(double millis)
 {
-    return millis < 1000 ? QStringLiteral("%1 ms").arg(millis, 0, 'f', millis < 100 ? 1 : 0)
+    return millis < 1000 ? milliseconds(millis)
                          : QStringLiteral("%1 s").arg(millis / 1000, 0, 'f', 2);
 }
 
 QString mebibytes(double kib) { return QStringLiteral("%1 MiB").arg(kib / 1024, 0, 'f', 0); }
 
 QString verdict(bool met) { return met ? QStringLiteral("yes") : QStringLiteral("**no**"); }
-
-double median(std::vector<double> values)
-{
-    if (values.empty()) {
-        return 0;
-    }
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 struct ChildResult
 {

@@ -2,6 +2,7 @@
 
 #include "barrange.h"
 #include "barvaluemap.h"
+#include "benchcommon.h"
 #include "scalepicture.h"
 #include "valuebar.h"
 
@@ -121,17 +122,6 @@ Spawned spawnMeasured(const QString &program, const QStringList &arguments, cons
     result.peakMib = double(usage.ru_maxrss) / 1024;
     result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return result;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-QString milliseconds(double ms)
-{
-    return QStringLiteral("%1 ms").arg(ms, 0, 'f', ms < 100 ? 1 : 0);
 }
 
 } // namespace

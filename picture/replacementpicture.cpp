@@ -4,7 +4,6 @@
 #include "pictureloader.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 QString replacementFileName()
@@ -21,20 +20,6 @@ QString userPictureDirectory()
         base = QDir::homePath() + QStringLiteral("/.local/share");
     }
     return QDir(base).filePath(QStringLiteral("velmora"));
-}
-
-void openRegularFile(QFile &file, const QString &path)
-{
-    const auto cannotOpen = [&path] {
-        return PictureError(PictureError::Kind::CannotOpen, path, QStringLiteral("cannot open"));
-    };
-    if (!QFileInfo(path).isFile()) {
-        throw cannotOpen();
-    }
-    file.setFileName(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw cannotOpen();
-    }
 }
 
 ScalePicture decodeBitmap(const QByteArray &bytes)

@@ -8,8 +8,6 @@
 
 #include <optional>
 
-class QFile;
-
 /// The file that replaces the built-in picture, beside the program or in the user's folder.
 QString replacementFileName();
 
@@ -26,10 +24,6 @@ std::optional<ScalePicture> loadReplacementPicture(const QString &directory);
 /// beside the program wins even when it cannot be read.
 std::optional<ScalePicture> loadReplacementPicture(const QString &programDirectory,
                                                    const QString &userDirectory);
-
-/// Opens path for reading if it names a regular file; a pipe or device would block or never
-/// end. Throws Failure("Datei ... kann nicht geöffnet werden") otherwise.
-void openRegularFile(QFile &file, const QString &path);
 
 /// Reads a Windows bitmap file; throws PictureError as loadReplacementPicture() does.
 ScalePicture readBitmapFile(const QString &path);
