@@ -1,6 +1,7 @@
 #include "UnitMain.h"
 #include "appsetup.h"
 #include "programoptions.h"
+#include "startuppreloader.h"
 
 #include <QApplication>
 
@@ -47,10 +48,14 @@ int main(int argc, char *argv[])
         return answerWithoutWindow(argc, argv, options);
     }
 
+    StartupPreloader preloader;
     QApplication application(argc, argv);
+    preloader.applicationReady();
     setUpApplication(application);
+    preloader.waitForFontConfiguration();
 
     TfrmMain frmMain;
+    preloader.finish();
     frmMain.setPictureFile(options.pictureFile());
     frmMain.show();
     return application.exec();

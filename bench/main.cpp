@@ -1,11 +1,12 @@
 // velmora-bench: measures the sampling core, the window's sampling run against a naive
-// line-by-line version, the start-up and (when built) the command-line sampler, and prints one
-// Markdown table. Every window run happens in a fresh process of this same program, so that
-// each reports its own peak memory and start-up starts from nothing.
+// line-by-line version, the start-up of the real program against a bare Qt window and (when
+// built) the command-line sampler, and prints Markdown tables. Every window run happens in a
+// fresh process of this same program, so that each reports its own peak memory.
 
 #include "benchcommon.h"
 #include "commandlinebench.h"
 #include "corebench.h"
+#include "startupbench.h"
 #include "valuebench.h"
 #include "windowbench.h"
 
@@ -48,7 +49,7 @@ constexpr double MillionMemoryTargetMib = 1024;
 constexpr double GapTargetMs = 50;
 constexpr double StartupTargetMs = 300;
 constexpr double ValueAreaTargetMs = 1000;
-constexpr int StartupRuns = 7;
+constexpr int StartupRuns = 21;
 constexpr double StartupRatioTarget = 1.3;
 constexpr double LargePictureTargetMs = 400;
 constexpr QSize LargeFigureSize(4000, 3000);
@@ -177,52 +178,59 @@ std::optional<RunFigures> measureSize(const QString &kind, int colours, int runs
     return figures;
 }
 
-struct StartupFigures
+QString ratio(double ms, double baseMs)
 {
-    double shownMs = 0;
-    double mainMs = 0;
-    double applicationMs = 0;
-    double windowMs = 0;
-    double bareMs = 0;
-    double pictureMs = 0;
-};
+    return QStringLiteral("%1×").arg(ms / baseMs, 0, 'f', 2);
+}
 
-// The window's start-up and a bare Qt window's, in alternating runs so that both meet the same
-// machine load, and the window opening a large PNG named on the command line.
-std::optional<StartupFigures> measureStartup()
+// The real programs, measured under a private X server; the large figure is written first.
+StartupFigures measureStartupFigures()
 {
     QTemporaryDir directory;
     const QString picture = directory.filePath(QStringLiteral("figure.png"));
     if (!directory.isValid() || !largeFigure().save(picture, "PNG")) {
-        return std::nullopt;
+        StartupFigures figures;
+        figures.problem = QStringLiteral("the large figure could not be written");
+        return figures;
     }
-    std::vector<double> shown, main, application, window, bare, opened;
-    for (int run = 0; run < StartupRuns; ++run) {
-        progress(QStringLiteral("  start-up, run %1 of %2").arg(run + 1).arg(StartupRuns));
-        const ChildResult child = runChild({ QStringLiteral("startup"), QStringLiteral("velmora") });
-        const ChildResult bareChild = runChild({ QStringLiteral("startup"), QStringLiteral("bare") });
-        const ChildResult pictureChild
-            = runChild({ QStringLiteral("startup"), QStringLiteral("picture"), picture });
-        for (const ChildResult *result : { &child, &bareChild, &pictureChild }) {
-            if (!result->ok || !result->values.contains(QStringLiteral("shown_ns"))) {
-                return std::nullopt;
-            }
+    progress(QStringLiteral("  %1 alternating runs each").arg(StartupRuns));
+    return measureStartup({ QStringLiteral(VELMORA_PATH), QStringLiteral(VELMORA_BARE_PATH),
+                              picture },
+        StartupRuns);
+}
+
+void printStartupRows(const StartupFigures &startup)
+{
+    print(row({ QStringLiteral("Start-up: process start → first window mapped on Xvfb (median of "
+                               "%1 alternating runs)")
+                    .arg(startup.runs),
+        QStringLiteral("velmora"), QStringLiteral("bare Qt window"),
+        QStringLiteral("velmora / bare"), QStringLiteral("bare window with one label"),
+        QStringLiteral("label / bare") }));
+    print(rule(6));
+    const auto timesRow = [](const QString &condition, const std::optional<MappedTimes> &times) {
+        if (!times) {
+            print(row({ condition, QStringLiteral("not measured"), QString(), QString(),
+                QString(), QString() }));
+            return;
         }
-        if (int(pictureChild.value("picture_height")) != LargeFigureSize.height()) {
-            return std::nullopt;
-        }
-        const auto since = [](const ChildResult &result, const char *name) {
-            return (result.value(name) - double(result.started)) / 1e6;
-        };
-        shown.push_back(since(child, "shown_ns"));
-        main.push_back(since(child, "main_ns"));
-        application.push_back(since(child, "application_ns"));
-        window.push_back(since(child, "window_ns"));
-        bare.push_back(since(bareChild, "shown_ns"));
-        opened.push_back(since(pictureChild, "shown_ns"));
+        print(row({ condition, seconds(times->velmoraMs), seconds(times->bareMs),
+            ratio(times->velmoraMs, times->bareMs), seconds(times->labelMs),
+            ratio(times->labelMs, times->bareMs) }));
+    };
+    timesRow(QStringLiteral("with a session bus, as in a desktop session"), startup.withBus);
+    timesRow(QStringLiteral("without a session bus"), startup.withoutBus);
+    print(row({ QStringLiteral("velmora with a %1 × %2 PNG named on the command line, with a "
+                               "session bus")
+                    .arg(LargeFigureSize.width())
+                    .arg(LargeFigureSize.height()),
+        startup.pictureMs ? seconds(*startup.pictureMs) : QStringLiteral("not measured"),
+        QString(), QString(), QString(), QString() }));
+    if (!startup.problem.isEmpty()) {
+        print(row({ QStringLiteral("Problem"), startup.problem, QString(), QString(), QString(),
+            QString() }));
     }
-    return StartupFigures { median(shown), median(main), median(application), median(window),
-        median(bare), median(opened) };
+    print();
 }
 
 // The command-line sampler writing a million colours into a file, when it has been built.
@@ -366,7 +374,7 @@ int runHarness(bool withBaseline)
     }
 
     progress(QStringLiteral("Start-up"));
-    const std::optional<StartupFigures> startup = measureStartup();
+    const StartupFigures startup = measureStartupFigures();
 
     const QString samplerProgram = QStringLiteral(VELMORA_SAMPLE_PATH);
     std::optional<double> commandLine;
@@ -438,30 +446,7 @@ int runHarness(bool withBaseline)
 
     print(row({ QStringLiteral("Other"), QStringLiteral("Result") }));
     print(rule(2));
-    if (startup) {
-        print(row({ QStringLiteral("Start-up: process start → window painted (median of %1)")
-                        .arg(StartupRuns),
-            seconds(startup->shownMs) }));
-        print(row({ QStringLiteral("… a bare Qt window of the same size, in alternating runs "
-                                   "(median of %1)")
-                        .arg(StartupRuns),
-            seconds(startup->bareMs) }));
-        print(row({ QStringLiteral("… start-up against the bare window"),
-            QStringLiteral("%1×").arg(startup->shownMs / startup->bareMs, 0, 'f', 2) }));
-        print(row({ QStringLiteral("Start-up with a %1 × %2 PNG named on the command line "
-                                   "(median of %3)")
-                        .arg(LargeFigureSize.width())
-                        .arg(LargeFigureSize.height())
-                        .arg(StartupRuns),
-            seconds(startup->pictureMs) }));
-        print(row({ QStringLiteral("… of which: until main() / QApplication set up / window "
-                                   "built"),
-            QStringLiteral("%1 / %2 / %3")
-                .arg(seconds(startup->mainMs), seconds(startup->applicationMs),
-                    seconds(startup->windowMs)) }));
-    } else {
-        print(row({ QStringLiteral("Start-up"), failed }));
-    }
+    printStartupRows(startup);
     if (commandLine) {
         print(row({ QStringLiteral("`velmora-sample 33 8 1000000 > file` (median of 3)"),
             QStringLiteral("%1 (%2)").arg(seconds(*commandLine), commandLineNote) }));
@@ -509,19 +494,18 @@ int runHarness(bool withBaseline)
         MillionMemoryTargetMib, million ? mebibytes(million->peakKib) : QString());
     targetRow(QStringLiteral("No gap between event processing over 50 ms (all sizes)"), worstGap,
         GapTargetMs, seconds(worstGap));
+    const std::optional<MappedTimes> &desktop = startup.withBus;
     targetRow(QStringLiteral("Start-up under 0.3 s"),
-        startup ? std::optional<double>(startup->shownMs) : std::nullopt, StartupTargetMs,
-        startup ? seconds(startup->shownMs) : QString());
-    targetRow(QStringLiteral("Start-up at most 1.3× a bare Qt window"),
-        startup ? std::optional<double>(startup->shownMs / startup->bareMs) : std::nullopt,
-        StartupRatioTarget,
-        startup ? QStringLiteral("%1×").arg(startup->shownMs / startup->bareMs, 0, 'f', 2)
-                : QString());
-    targetRow(QStringLiteral("%1 × %2 PNG on the command line: window painted within 0.4 s")
+        desktop ? std::optional<double>(desktop->velmoraMs) : std::nullopt, StartupTargetMs,
+        desktop ? seconds(desktop->velmoraMs) : QString());
+    targetRow(QStringLiteral("Start-up at most 1.3× a bare Qt window (with a session bus)"),
+        desktop ? std::optional<double>(desktop->velmoraMs / desktop->bareMs) : std::nullopt,
+        StartupRatioTarget, desktop ? ratio(desktop->velmoraMs, desktop->bareMs) : QString());
+    targetRow(QStringLiteral("%1 × %2 PNG on the command line: window mapped within 0.4 s")
                   .arg(LargeFigureSize.width())
                   .arg(LargeFigureSize.height()),
-        startup ? std::optional<double>(startup->pictureMs) : std::nullopt, LargePictureTargetMs,
-        startup ? seconds(startup->pictureMs) : QString());
+        startup.pictureMs, LargePictureTargetMs,
+        startup.pictureMs ? seconds(*startup.pictureMs) : QString());
     targetRow(QStringLiteral("1000 × 1000 area against a 1000-point bar under 1 s (slowest "
                              "picture)"),
               values.slowestAreaMs, ValueAreaTargetMs,
@@ -536,9 +520,6 @@ int runHarness(bool withBaseline)
 
 int main(int argc, char *argv[])
 {
-    // Taken before anything else, for the start-up figures.
-    const std::int64_t mainEntered = monotonicNanos();
-
     if (argc >= 3 && std::strcmp(argv[1], "--child") == 0) {
         const QByteArray kind(argv[2]);
         const int count = argc >= 4 ? QByteArray(argv[3]).toInt() : 0;
@@ -547,10 +528,6 @@ int main(int argc, char *argv[])
         }
         if (kind == "baseline") {
             return runBaselineChild(argc, argv, count);
-        }
-        if (kind == "startup" && argc >= 4) {
-            const QString picture = argc >= 5 ? QString::fromLocal8Bit(argv[4]) : QString();
-            return runStartupChild(argc, argv, mainEntered, QByteArray(argv[3]), picture);
         }
         std::fprintf(stderr, "unknown child: %s\n", argv[2]);
         return 2;
@@ -576,17 +553,7 @@ int main(int argc, char *argv[])
         return runValuesHarness();
     }
     if (arguments.contains(QStringLiteral("--startup-only"))) {
-        const std::optional<StartupFigures> startup = measureStartup();
-        if (!startup) {
-            std::fprintf(stderr, "start-up measurement failed\n");
-            return 1;
-        }
-        std::printf("velmora %.1f ms, bare window %.1f ms, ratio %.2f, with a %dx%d PNG %.1f ms\n",
-            startup->shownMs, startup->bareMs, startup->shownMs / startup->bareMs,
-            LargeFigureSize.width(), LargeFigureSize.height(), startup->pictureMs);
-        std::printf("of which until main() %.1f ms, QApplication set up %.1f ms, window built "
-                    "%.1f ms\n",
-            startup->mainMs, startup->applicationMs, startup->windowMs);
+        printStartupRows(measureStartupFigures());
         return 0;
     }
     return runHarness(!arguments.contains(QStringLiteral("--no-baseline")));

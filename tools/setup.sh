@@ -35,6 +35,9 @@ fi
 if [ "$mode" = bench ]; then
     # The median filter the command line's --average is measured against.
     packages+=(imagemagick)
+    # The start-up is measured on an X server and session bus of the harness's own, watched
+    # through xcb.
+    packages+=(xvfb dbus-daemon libxcb1-dev)
 fi
 # dpkg-dev and file: the package's library dependencies (dpkg-shlibdeps); desktop-file-utils:
 # the menu entry's check; help2man: the manual page of velmora-sample, made from its --help. The
