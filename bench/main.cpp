@@ -444,9 +444,10 @@ int runHarness(bool withBaseline)
     }
     print();
 
+    printStartupRows(startup);
+
     print(row({ QStringLiteral("Other"), QStringLiteral("Result") }));
     print(rule(2));
-    printStartupRows(startup);
     if (commandLine) {
         print(row({ QStringLiteral("`velmora-sample 33 8 1000000 > file` (median of 3)"),
             QStringLiteral("%1 (%2)").arg(seconds(*commandLine), commandLineNote) }));

@@ -22,7 +22,7 @@ namespace {
 constexpr int ServerStartMs = 10'000;
 constexpr int MapTimeoutMs = 10'000;
 
-// Reads the first line a freshly started helper prints on its standard output: Xvfb its display
+// Reads the first line a freshly started server prints on its standard output: Xvfb its display
 // number, dbus-daemon its address.
 QString firstLine(QProcess &process)
 {
@@ -36,11 +36,11 @@ QString firstLine(QProcess &process)
     return QString::fromLocal8Bit(output.left(output.indexOf('\n'))).trimmed();
 }
 
-// A helper that lives as long as the measurement.
-class Helper
+// A server started for the measurement and ended with it.
+class ServerProcess
 {
 public:
-    ~Helper()
+    ~ServerProcess()
     {
         if (m_process.state() != QProcess::NotRunning) {
             m_process.terminate();
@@ -163,7 +163,7 @@ StartupFigures measureStartup(const StartupPrograms &programs, int runs)
     StartupFigures figures;
     figures.runs = runs;
 
-    Helper server;
+    ServerProcess server;
     const QString displayNumber = server.start(QStringLiteral("Xvfb"),
         { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
             QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
@@ -181,7 +181,10 @@ StartupFigures measureStartup(const StartupPrograms &programs, int runs)
 
     // The programs see only the private server, no user picture and a runtime folder of their own.
     QTemporaryDir home;
-    QDir(home.path()).mkpath(QStringLiteral("runtime"));
+    if (!home.isValid() || !QDir(home.path()).mkpath(QStringLiteral("runtime"))) {
+        figures.problem = QStringLiteral("not measured: no temporary folder");
+        return figures;
+    }
     QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -198,7 +201,7 @@ StartupFigures measureStartup(const StartupPrograms &programs, int runs)
     // the bus library first tries to start one.
     figures.withoutBus = measureCondition(watch, programs, environment, runs, &figures.problem);
 
-    Helper bus;
+    ServerProcess bus;
     const QString address = bus.start(QStringLiteral("dbus-daemon"),
         { QStringLiteral("--session"), QStringLiteral("--nofork"),
             QStringLiteral("--print-address=1") });
