@@ -17,8 +17,7 @@ StartupPreloader::StartupPreloader()
               QFontDatabase::families();
           }
       })
-{
-}
+{ }
 
 StartupPreloader::~StartupPreloader()
 {

@@ -27,8 +27,8 @@ public:
     void finish();
 
 private:
-    std::latch m_fontConfigurationRead { 1 };
-    std::latch m_applicationReady { 1 };
+    std::latch m_fontConfigurationRead{ 1 };
+    std::latch m_applicationReady{ 1 };
     bool m_applicationReadySignalled = false;
     bool m_fillFontDatabase = false;
     std::thread m_thread;

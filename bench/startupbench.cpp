@@ -105,7 +105,7 @@ public:
         std::optional<double> mapped;
         const std::int64_t deadline = started + std::int64_t(MapTimeoutMs) * 1'000'000;
         while (!mapped && monotonicNanos() < deadline && isConnected()) {
-            pollfd descriptor { xcb_get_file_descriptor(m_connection), POLLIN, 0 };
+            pollfd descriptor{ xcb_get_file_descriptor(m_connection), POLLIN, 0 };
             poll(&descriptor, 1, 50);
             while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
                 if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY
@@ -143,17 +143,18 @@ std::optional<MappedTimes> measureCondition(MapWatch &watch, const StartupProgra
     for (int run = 0; run < runs; ++run) {
         const auto velmoraMs = watch.timeToMap(programs.velmora, {}, environment);
         const auto bareMs = watch.timeToMap(programs.bare, {}, environment);
-        const auto labelMs
-            = watch.timeToMap(programs.bare, { QStringLiteral("--label") }, environment);
+        const auto labelMs =
+                watch.timeToMap(programs.bare, { QStringLiteral("--label") }, environment);
         if (!velmoraMs || !bareMs || !labelMs) {
-            *problem = QStringLiteral("a window was not mapped within %1 s").arg(MapTimeoutMs / 1000);
+            *problem =
+                    QStringLiteral("a window was not mapped within %1 s").arg(MapTimeoutMs / 1000);
             return std::nullopt;
         }
         velmora.push_back(*velmoraMs);
         bare.push_back(*bareMs);
         label.push_back(*labelMs);
     }
-    return MappedTimes { median(velmora), median(bare), median(label) };
+    return MappedTimes{ median(velmora), median(bare), median(label) };
 }
 
 } // namespace
@@ -164,10 +165,11 @@ StartupFigures measureStartup(const StartupPrograms &programs, int runs)
     figures.runs = runs;
 
     ServerProcess server;
-    const QString displayNumber = server.start(QStringLiteral("Xvfb"),
-        { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-            QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-            QStringLiteral("tcp") });
+    const QString displayNumber = server.start(
+            QStringLiteral("Xvfb"),
+            { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+              QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+              QStringLiteral("tcp") });
     if (displayNumber.isEmpty()) {
         figures.problem = QStringLiteral("not measured: Xvfb (package xvfb) did not start");
         return figures;
@@ -203,8 +205,8 @@ StartupFigures measureStartup(const StartupPrograms &programs, int runs)
 
     ServerProcess bus;
     const QString address = bus.start(QStringLiteral("dbus-daemon"),
-        { QStringLiteral("--session"), QStringLiteral("--nofork"),
-            QStringLiteral("--print-address=1") });
+                                      { QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                        QStringLiteral("--print-address=1") });
     if (address.isEmpty()) {
         figures.problem = QStringLiteral("no session bus: dbus-daemon (package dbus-daemon) did "
                                          "not start");
