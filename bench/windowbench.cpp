@@ -12,10 +12,8 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QStringListModel>
-#include <QTimer>
 #include <QWindow>
 
-#include <memory>
 #include <vector>
 
 namespace {

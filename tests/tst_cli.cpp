@@ -699,15 +699,10 @@ void tst_Cli::bar_data()
                       "]\n");
 }
 
+// The same check as output(), on rows of their own: QFETCH reads the current row from there too.
 void tst_Cli::bar()
 {
-    QFETCH(QStringList, arguments);
-    QFETCH(QByteArray, expected);
-
-    const Result result = sample(arguments);
-    QCOMPARE(result.err, QByteArray());
-    QCOMPARE(result.exitCode, 0);
-    QCOMPARE(result.out, expected);
+    output();
 }
 
 void tst_Cli::workedExampleOfTheReadme_data()
