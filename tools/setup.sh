@@ -23,6 +23,8 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     qt6-qpa-plugins qt6-translations-l10n
     fonts-liberation fonts-dejavu-core
+    # The text recogniser that reads a colour bar's tick labels, with its English data.
+    libtesseract-dev tesseract-ocr-eng
 )
 if [ "$mode" = test ]; then
     # libasan8 and libubsan1: the sanitizer build of the tests (tools/sanitize.sh).
@@ -31,6 +33,9 @@ if [ "$mode" = test ]; then
     # GMT reads the colour palette table, ParaView (pvbatch) imports and applies the preset, GIMP
     # (gimp-console) loads the palette.
     packages+=(python3-matplotlib python3-numpy gmt paraview python3-paraview gimp)
+    # The figures the colour-bar finder is tested on are drawn by gnuplot and GMT as well
+    # (GMT makes its PNG through Ghostscript).
+    packages+=(gnuplot-nox ghostscript)
 fi
 if [ "$mode" = bench ]; then
     # The median filter the command line's --average is measured against.
@@ -38,6 +43,8 @@ if [ "$mode" = bench ]; then
     # The start-up is measured on an X server and session bus of the harness's own, watched
     # through xcb.
     packages+=(xvfb dbus-daemon libxcb1-dev)
+    # The figures the colour-bar finder is measured on: matplotlib, gnuplot and GMT.
+    packages+=(python3-matplotlib python3-numpy gnuplot-nox gmt ghostscript)
 fi
 # dpkg-dev and file: the package's library dependencies (dpkg-shlibdeps); desktop-file-utils:
 # the menu entry's check; help2man: the manual page of velmora-sample, made from its --help. The

@@ -1,0 +1,17 @@
+#ifndef FIGURE_BARFINDER_H
+#define FIGURE_BARFINDER_H
+
+#include "foundbar.h"
+
+#include <vector>
+
+class LabelReader;
+class ScalePicture;
+
+/// The colour bars of a figure, the most likely first: strips whose colour changes along one
+/// side and stays the same across the other. With a reader, each bar's tick labels are read
+/// and its range fitted; without one, no bar has labels or a range. Every picture gives an
+/// answer, an empty one for a picture without a bar.
+std::vector<FoundBar> findBars(const ScalePicture &picture, LabelReader *reader);
+
+#endif

@@ -1,0 +1,39 @@
+#ifndef FIGURE_FIGUREVALUEMAP_H
+#define FIGURE_FIGUREVALUEMAP_H
+
+#include "barrange.h"
+#include "colorvalue.h"
+#include "foundbar.h"
+
+#include <memory>
+#include <optional>
+
+class PixelSource;
+
+/// Turns colours into values through a found colour bar, finer than one value per bar pixel:
+/// on a continuous bar a colour between two neighbouring bar colours takes a value between
+/// theirs; on a stepped bar every colour of a block takes the middle of the block's values.
+/// The bar is read along its centre line, each point the median across the strip.
+class FigureValueMap
+{
+public:
+    /// range gives the values at bar.from and bar.to; tolerance (0 to 441) is the largest
+    /// distance of a colour from the bar's colours that still has a value.
+    FigureValueMap(const PixelSource &picture, const FoundBar &bar, const BarRange &range,
+                   int tolerance);
+    ~FigureValueMap();
+    FigureValueMap(const FigureValueMap &) = delete;
+    FigureValueMap &operator=(const FigureValueMap &) = delete;
+
+    /// The value of color, nothing for no value.
+    std::optional<double> valueOf(ColorValue color);
+    /// The fraction of the way from bar.from to bar.to (0 to 1) that color stands for, nothing
+    /// for no value.
+    std::optional<double> fractionOf(ColorValue color);
+
+private:
+    struct Data;
+    std::unique_ptr<Data> m_data;
+};
+
+#endif

@@ -1,0 +1,21 @@
+#ifndef FIGURE_TICKLABEL_H
+#define FIGURE_TICKLABEL_H
+
+#include <QPoint>
+#include <QString>
+
+/// A tick label read beside a colour bar.
+struct TickLabel
+{
+    /// The text as printed ("2.5", "−1", "10⁻²").
+    QString text;
+    /// The number it stands for.
+    double value = 0;
+    /// Where along the bar its tick stands, in picture pixels, to a fraction of a pixel: the
+    /// row of a vertical bar, the column of a horizontal one.
+    double position = 0;
+    /// The point of the bar's centre line the tick stands for (position rounded).
+    QPoint at;
+};
+
+#endif

@@ -1,0 +1,18 @@
+#ifndef FIGURE_TICKLABELFINDER_H
+#define FIGURE_TICKLABELFINDER_H
+
+#include "barstrip.h"
+#include "ticklabel.h"
+
+#include <vector>
+
+class LabelReader;
+class ScalePicture;
+
+/// The tick labels printed beside a colour bar, in the order of their positions along it: the
+/// labels are located on both sides of the strip, read, and each tied to its tick mark (or,
+/// without marks, to the label's middle). Labels that do not read as a number are left out.
+std::vector<TickLabel> findTickLabels(const ScalePicture &picture, const BarStrip &strip,
+                                      LabelReader &reader);
+
+#endif
