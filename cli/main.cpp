@@ -1,4 +1,3 @@
-#include "barrange.h"
 #include "barvaluemap.h"
 #include "builtinpicture.h"
 #include "commandline.h"
@@ -9,8 +8,8 @@
 #include "runprinter.h"
 #include "sampleformat.h"
 #include "scalepicture.h"
-#include "valuebar.h"
 #include "valueprinter.h"
+#include "valuerun.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -78,28 +77,6 @@ int printColors(const ScalePicture &picture, const Invocation &invocation)
 {
     return finishOutput(printRun(picture, invocation,
         runTitle(invocation.picturePath, *invocation.run), stdout));
-}
-
-// Reads the colour bar of a value run. Throws Failure when no point of it has a pixel, before
-// anything is written.
-std::unique_ptr<BarValueMap> readValueBar(const ScalePicture &picture, const Invocation &invocation)
-{
-    const ValueRun &run = *invocation.values;
-    const ValueBar bar(run.low.x, run.low.y, run.high.x, run.high.y);
-    auto map = std::make_unique<BarValueMap>(
-        bar.readColors(picture, invocation.averageRadius.value_or(0)), bar.count(),
-        BarRange(invocation.low, invocation.high, run.logarithmic), run.tolerance);
-    if (map->isEmpty()) {
-        throw Failure(QStringLiteral("The colour bar from %1,%2 to %3,%4 has no point inside the "
-                                     "picture of %5 x %6 pixels.")
-                          .arg(run.low.x)
-                          .arg(run.low.y)
-                          .arg(run.high.x)
-                          .arg(run.high.y)
-                          .arg(picture.width())
-                          .arg(picture.height()));
-    }
-    return map;
 }
 
 } // namespace
