@@ -27,10 +27,14 @@ struct Run
     std::optional<RunPoint> to;
     /// With an other end: the middles of count equal parts, or both ends and between (--ends).
     BarPlacement placement = BarPlacement::Centres;
+    /// Along the best colour bar found ("auto" in place of X Y): its ends, placement and, unless
+    /// given, count are taken from the bar when the picture has been read.
+    bool automatic = false;
+    bool countGiven = true;
 };
 
-/// The colours to read, from the arguments X Y N and --to, --ends. Throws UsageError for a
-/// wrong number of arguments and Failure for a number the count conversion rejects.
+/// The colours to read, from the arguments X Y N or auto [N] and --to, --ends. Throws UsageError
+/// for a wrong number of arguments and Failure for a number the count conversion rejects.
 Run readColorRun(const OptionSet &options, const QStringList &positionals);
 
 #endif

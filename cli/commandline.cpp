@@ -33,6 +33,16 @@ Invocation CommandLine::parse(const QStringList &arguments)
     if (options.isSet(options.exportPicture)) {
         invocation.exportPath = options.value(options.exportPicture);
     }
+    const QStringList positionals = options.positionalArguments();
+    // Finding the bars prints text or json, formats of its own.
+    if (options.isSet(options.findBar)) {
+        invocation.search = readBarSearch(options, positionals);
+        if (invocation.exportPath == QStringLiteral("-")) {
+            throw UsageError(QStringLiteral("The picture and the colour bars found cannot both be "
+                                            "written to standard output."));
+        }
+        return invocation;
+    }
     const QString formatName = options.value(options.format);
     const auto format = sampleFormatNamed(formatName);
     if (!format) {
@@ -44,12 +54,11 @@ Invocation CommandLine::parse(const QStringList &arguments)
         throw UsageError(QStringLiteral("'--ends' needs '--to'."));
     }
     if (!options.isSet(options.bar)) {
-        options.requireFor({ &options.area, &options.log, &options.tolerance },
+        options.requireFor({ &options.area, &options.log, &options.linear, &options.tolerance },
                            QStringLiteral("--bar"));
     }
 
     // The way of calling: values through a colour bar, colours of a scale, or only the export.
-    const QStringList positionals = options.positionalArguments();
     if (options.isSet(options.bar)) {
         invocation.values = readValueRun(options, positionals, invocation.format);
     } else if (!positionals.isEmpty() || !invocation.exportPath) {
@@ -76,11 +85,14 @@ Invocation CommandLine::parse(const QStringList &arguments)
         const QStringList range = options.lastValues(options.range, 2);
         invocation.low = realArgument(range.at(0));
         invocation.high = realArgument(range.at(1));
+        invocation.rangeGiven = true;
         if (invocation.low == invocation.high) {
             throw UsageError(QStringLiteral("The two values after '--range' must differ."));
         }
     }
+    // Without --range a bar found gives the range, checked once it is known.
     if (invocation.values && invocation.values->logarithmic
+        && (invocation.rangeGiven || !invocation.values->automatic)
         && (invocation.low <= 0 || invocation.high <= 0)) {
         throw UsageError(QStringLiteral("'--log' needs both values of '--range' above 0, not %1 "
                                         "and %2.")

@@ -1,6 +1,7 @@
 #ifndef CLI_COMMANDLINE_H
 #define CLI_COMMANDLINE_H
 
+#include "barsearch.h"
 #include "colorrun.h"
 #include "optionset.h"
 #include "sampleformat.h"
@@ -26,6 +27,8 @@ struct Invocation
     std::optional<Run> run;
     /// Present when the invocation turns an area into values through a colour bar (--bar).
     std::optional<ValueRun> values;
+    /// Present when the invocation looks for the picture's colour bars (--find-bar).
+    std::optional<BarSearch> search;
     /// The radius of the square each colour is the median of (--average); absent, every colour
     /// is a single pixel and csv and json name no spread.
     std::optional<int> averageRadius;
@@ -34,6 +37,8 @@ struct Invocation
     /// The data values at the first and the last printed colour (--range).
     double low = 0;
     double high = 1;
+    /// Whether --range gave low and high; otherwise a colour bar found may give them.
+    bool rangeGiven = false;
 };
 
 /// The command line of velmora-sample: which way of calling it is, read by that way's own

@@ -1,10 +1,12 @@
-#include "barvaluemap.h"
+#include "barlistprinter.h"
 #include "builtinpicture.h"
 #include "commandline.h"
+#include "foundbarrun.h"
 #include "outputstream.h"
 #include "pictureerror.h"
 #include "picturefile.h"
 #include "pictureloader.h"
+#include "pixelvalues.h"
 #include "runprinter.h"
 #include "sampleformat.h"
 #include "scalepicture.h"
@@ -26,6 +28,7 @@ namespace {
 enum ExitStatus {
     Done = 0,
     OutputFailed = 1,
+    NoBarFound = 1,
     WrongInput = 2,
 };
 
@@ -79,6 +82,35 @@ int printColors(const ScalePicture &picture, const Invocation &invocation)
         runTitle(invocation.picturePath, *invocation.run), stdout));
 }
 
+int printFoundBars(const ScalePicture &picture, const Invocation &invocation)
+{
+    const std::vector<FoundBar> bars = findPictureBars(picture);
+    const int status = finishOutput(
+        printBars(bars, invocation.search->format, invocation.picturePath, stdout));
+    if (bars.empty()) {
+        printError(QStringLiteral("no colour bar found"));
+        return status == Done ? NoBarFound : status;
+    }
+    return status;
+}
+
+// The values are printed as they are; a bar that seems read too short earns a line besides.
+int printValueReading(const ScalePicture &picture, const Invocation &invocation,
+    const ValueReading &reading)
+{
+    ValueTally tally;
+    const int status = finishOutput(
+        printValues(reading.pixels ? *reading.pixels : static_cast<const PixelSource &>(picture),
+            reading.area, *reading.values, invocation.values->format, stdout, tally));
+    if (status == Done) {
+        const QString warning = shortBarWarning(tally, reading.ends);
+        if (!warning.isEmpty()) {
+            printError(warning);
+        }
+    }
+    return status;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -125,14 +157,18 @@ int main(int argc, char *argv[])
         return WrongInput;
     }
 
-    std::unique_ptr<BarValueMap> valueMap;
-    if (invocation.values) {
-        try {
-            valueMap = readValueBar(picture, invocation);
-        } catch (const Failure &failure) {
-            printError(failure.message());
-            return WrongInput;
+    ValueReading reading;
+    try {
+        if (invocation.values) {
+            reading = invocation.values->automatic ? readFoundBarValues(picture, invocation)
+                                                   : readValueBar(picture, invocation);
         }
+        if (invocation.run && invocation.run->automatic) {
+            runAlongFoundBar(picture, invocation);
+        }
+    } catch (const Failure &failure) {
+        printError(failure.message());
+        return WrongInput;
     }
 
     if (invocation.exportPath) {
@@ -144,9 +180,11 @@ int main(int argc, char *argv[])
         }
     }
 
-    if (valueMap) {
-        return finishOutput(printValues(picture, invocation.values->area, *valueMap,
-            invocation.values->format, stdout));
+    if (invocation.search) {
+        return printFoundBars(picture, invocation);
+    }
+    if (reading.values) {
+        return printValueReading(picture, invocation, reading);
     }
     if (!invocation.run) {
         return Done;

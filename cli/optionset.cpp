@@ -97,14 +97,16 @@ OptionSet::OptionSet()
                              "(a square of 2R + 1 pixels a side; R from 0 to 50, 0 reads the one "
                              "pixel). csv and json then add each colour's spread: the largest "
                              "range of a channel among those pixels; a large one marks an edge, "
-                             "a tick mark or a label."),
+                             "a tick mark or a label. With --bar auto the pixels of the area are "
+                             "read so."),
               QStringLiteral("R")),
       reverse(QStringLiteral("reverse"),
               QStringLiteral("Prints the colours in the opposite order, the last read first.")),
       range(QStringLiteral("range"),
             QStringLiteral("The data values at the first and the last colour printed, for cpt "
                            "and paraview (default 0 1); with --bar the values at its two "
-                           "ends."),
+                           "ends. With auto the range fitted to the colour bar's labels unless "
+                           "given."),
             QStringLiteral("LOW HIGH")),
       bar(QStringLiteral("bar"),
           QStringLiteral("Turns the pixels of the --area into data values through the colour "
@@ -112,12 +114,16 @@ OptionSet::OptionSet()
                          "one point per pixel along its longer side, each point standing for "
                          "a value from LOW to HIGH in equal steps, and every pixel takes the "
                          "value of the bar point whose colour is nearest (the first on a "
-                         "tie). Prints csv (default) or json; takes no X Y N."),
+                         "tie). Prints csv (default) or json; takes no X Y N. '--bar auto' "
+                         "takes the best colour bar found (see --find-bar) with its range, "
+                         "scale and data area unless --range, --log or --linear and --area are "
+                         "given; a colour between two bar colours then takes a value between "
+                         "theirs, a colour of a stepped bar the middle of its block's values."),
           QStringLiteral("X1 Y1 X2 Y2")),
       area(QStringLiteral("area"),
            QStringLiteral("With --bar: the rectangle of W x H pixels from (X, Y) whose values "
                           "are printed, one row a line. Pixels outside the picture have no "
-                          "value."),
+                          "value. With --bar auto the data area found unless given."),
            QStringLiteral("X Y W H")),
       log(QStringLiteral("log"),
           QStringLiteral("With --bar: the values rise in equal ratios along the bar rather "
@@ -127,7 +133,18 @@ OptionSet::OptionSet()
                                "441, default 30; the square root of the red, green and blue "
                                "differences squared and added) from every bar colour has no "
                                "value, so that axes, labels and background come out empty."),
-                QStringLiteral("T"))
+                QStringLiteral("T")),
+      linear(QStringLiteral("linear"),
+             QStringLiteral("With --bar: the values rise in equal steps along the bar, whatever "
+                            "the labels of a bar found by --bar auto suggest.")),
+      findBar(QStringLiteral("find-bar"),
+              QStringLiteral("Finds the colour bars of the picture, best first, and prints for "
+                             "each its ends (the first and the last pixel of its centre line, "
+                             "from the end of the smaller values), thickness, kind (continuous "
+                             "or stepped), the range fitted to its tick labels and the data area "
+                             "drawn in its colours: as text (default) ending with the two "
+                             "commands that read the same by hand, or with --format json as one "
+                             "JSON object. Takes no X Y N; exit status 1 when none is found."))
 {
     m_parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     m_parser.setApplicationDescription(
@@ -137,11 +154,18 @@ OptionSet::OptionSet()
                            "reads them along a colour bar from (X, Y) to (X2, Y2) instead.\n"
                            "With --bar it turns a colour-coded figure back into numbers: each\n"
                            "pixel of the --area takes the value its colour stands for on the\n"
-                           "colour bar."));
+                           "colour bar. With auto in place of X Y, or with --bar auto, it finds\n"
+                           "the colour bar by itself; --find-bar shows what it finds."));
     m_parser.addOptions({ help, version, picture, format, to, ends, average, reverse, range, bar,
-                          area, log, tolerance, exportPicture });
+                          area, log, linear, tolerance, findBar, exportPicture });
     m_parser.addPositionalArgument(QStringLiteral("X"),
-                                   QStringLiteral("Column of the first colour."),
+                                   QStringLiteral("Column of the first colour, or auto in "
+                                                  "place of X Y: the best colour bar found, read "
+                                                  "from its low end to its high end, a stepped "
+                                                  "one in the middle of each block, a continuous "
+                                                  "one at both ends and between (N may then be "
+                                                  "left out: the blocks of a stepped bar, 256 "
+                                                  "colours of a continuous one)."),
                                    QStringLiteral("X"));
     m_parser.addPositionalArgument(QStringLiteral("Y"), QStringLiteral("Row of the first colour."),
                                    QStringLiteral("Y"));
@@ -154,6 +178,7 @@ OptionSet::OptionSet()
 
 void OptionSet::parse(const QStringList &arguments)
 {
+    m_barIsAutomatic = false;
     if (!m_parser.parse(numbersBehindOptions(arguments))) {
         throw UsageError(m_parser.errorText());
     }
@@ -202,7 +227,7 @@ QStringList OptionSet::lastValues(const QCommandLineOption &option, int count) c
     return m_parser.values(option).mid(m_parser.values(option).size() - count);
 }
 
-QStringList OptionSet::numbersBehindOptions(const QStringList &arguments) const
+QStringList OptionSet::numbersBehindOptions(const QStringList &arguments)
 {
     // Qt's parser takes every argument starting with "-" for an option, "-3" included. All
     // positional arguments are therefore moved, in their order, behind a "--", where the parser
@@ -241,6 +266,10 @@ QStringList OptionSet::numbersBehindOptions(const QStringList &arguments) const
             values.append(name.section(u'=', 1));
         }
         while (values.size() < count) {
+            // "--bar auto" is complete with its one word.
+            if (bar.names().contains(withoutValue(name)) && values == QStringList{ AutoWord }) {
+                break;
+            }
             if (i + 1 == arguments.size()) {
                 QString valueNames;
                 for (const QCommandLineOption *option : { &to, &range, &bar, &area }) {
@@ -252,6 +281,9 @@ QStringList OptionSet::numbersBehindOptions(const QStringList &arguments) const
                                          .arg(argument, valueNames));
             }
             values.append(arguments.at(++i));
+        }
+        if (bar.names().contains(withoutValue(name))) {
+            m_barIsAutomatic = values.size() == 1;
         }
         for (const QString &value : values) {
             options.append(longName + u'=' + value);

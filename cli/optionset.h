@@ -11,6 +11,9 @@
 #include <cstdint>
 #include <initializer_list>
 
+/// The word that stands for the best colour bar found, in place of X Y and after --bar.
+inline const QString AutoWord = QStringLiteral("auto");
+
 /// A command line that does not fit the usage; the message names the problem.
 class UsageError : public Failure
 {
@@ -34,6 +37,8 @@ public:
     /// The values of the option's last occurrence, an option of count values.
     QStringList lastValues(const QCommandLineOption &option, int count) const;
     QStringList positionalArguments() const { return m_parser.positionalArguments(); }
+    /// Whether the last --bar is "--bar auto" rather than its four numbers.
+    bool barIsAutomatic() const { return m_barIsAutomatic; }
 
     /// Throws UsageError("'--<option>' needs '<what>'.") for the first of the options given.
     void requireFor(std::initializer_list<const QCommandLineOption *> options,
@@ -60,12 +65,15 @@ public:
     const QCommandLineOption area;
     const QCommandLineOption log;
     const QCommandLineOption tolerance;
+    const QCommandLineOption linear;
+    const QCommandLineOption findBar;
 
 private:
-    QStringList numbersBehindOptions(const QStringList &arguments) const;
+    QStringList numbersBehindOptions(const QStringList &arguments);
     int valueCount(const QString &name) const;
 
     QCommandLineParser m_parser;
+    bool m_barIsAutomatic = false;
 };
 
 /// The long name of an option with its dashes: "--to".

@@ -1,8 +1,8 @@
 #include "valueprinter.h"
 
-#include "barvaluemap.h"
 #include "outputstream.h"
 #include "pixelsource.h"
+#include "pixelvalues.h"
 
 #include <QByteArray>
 
@@ -10,10 +10,20 @@ namespace {
 
 constexpr std::int64_t RowCheckStride = 65536;
 
+// 3645 as "3,645".
+QString groupedNumber(std::int64_t number)
+{
+    QString digits = QString::number(number);
+    for (qsizetype at = digits.size() - 3; at > 0 && digits.at(at - 1).isDigit(); at -= 3) {
+        digits.insert(at, u',');
+    }
+    return digits;
+}
+
 } // namespace
 
-int printValues(const PixelSource &picture, const ValueArea &area, BarValueMap &map,
-                ValueFormat format, std::FILE *file)
+int printValues(const PixelSource &picture, const ValueArea &area, PixelValues &values,
+                ValueFormat format, std::FILE *file, ValueTally &tally)
 {
     const bool json = format == ValueFormat::Json;
     // csv leaves a field without a value empty, which numpy reads as NaN and a spreadsheet as a
@@ -44,8 +54,15 @@ int printValues(const PixelSource &picture, const ValueArea &area, BarValueMap &
                     break;
                 }
             }
-            const QByteArrayView text = map.textOf(picture.pixel(area.x + column, y));
-            out.write(text.isEmpty() ? noValue : text);
+            const PixelValue value = values.valueOf(picture.pixel(area.x + column, y));
+            if (value.text.isEmpty()) {
+                out.write(noValue);
+                continue;
+            }
+            out.write(value.text);
+            ++tally.valued;
+            tally.beyondLow += value.beyond == BarEnd::Low ? 1 : 0;
+            tally.beyondHigh += value.beyond == BarEnd::High ? 1 : 0;
         }
         out.write(json ? QByteArrayView("]") : QByteArrayView("\n"));
     }
@@ -54,4 +71,40 @@ int printValues(const PixelSource &picture, const ValueArea &area, BarValueMap &
     }
     out.flush();
     return out.error();
+}
+
+QString shortBarWarning(const ValueTally &tally, const BarEnds &ends)
+{
+    // More than 1 %, as count * 100 > valued, without the product's overflow.
+    const auto tooMany = [&](std::int64_t count) {
+        return count > 0 && count > tally.valued / 100;
+    };
+    const bool low = tooMany(tally.beyondLow);
+    const bool high = tooMany(tally.beyondHigh);
+    if (!low && !high) {
+        return QString();
+    }
+    const QString lowPoint = QStringLiteral("(%1, %2)").arg(ends.lowX).arg(ends.lowY);
+    const QString highPoint = QStringLiteral("(%1, %2)").arg(ends.highX).arg(ends.highY);
+    const auto took = [](std::int64_t count, const QByteArray &value, bool first) {
+        return QStringLiteral("%1%2 took %3")
+                .arg(groupedNumber(count),
+                     first ? (count == 1 ? QStringLiteral(" pixel") : QStringLiteral(" pixels"))
+                           : QString(),
+                     QString::fromLatin1(value));
+    };
+    QString where;
+    QString what;
+    if (low && high) {
+        where = lowPoint + QStringLiteral(" and ") + highPoint;
+        what = took(tally.beyondLow, ends.lowText, true) + QStringLiteral(" and ")
+               + took(tally.beyondHigh, ends.highText, false);
+    } else if (low) {
+        where = lowPoint;
+        what = took(tally.beyondLow, ends.lowText, true);
+    } else {
+        where = highPoint;
+        what = took(tally.beyondHigh, ends.highText, true);
+    }
+    return QStringLiteral("the colour bar may extend beyond %1: %2").arg(where, what);
 }

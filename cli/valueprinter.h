@@ -1,11 +1,14 @@
 #ifndef CLI_VALUEPRINTER_H
 #define CLI_VALUEPRINTER_H
 
+#include <QByteArray>
+#include <QString>
+
 #include <cstdint>
 #include <cstdio>
 
-class BarValueMap;
 class PixelSource;
+class PixelValues;
 
 /// The rectangle of a picture whose pixels are turned into values, width and height >= 1.
 struct ValueArea
@@ -22,10 +25,36 @@ enum class ValueFormat {
     Json, ///< {"width": W, "height": H, "values": [[...], ...]}, null for no value
 };
 
+/// How many pixels of an area took a value, and how many of them the value of the bar's low or
+/// high end from beyond it (see BarEnd).
+struct ValueTally
+{
+    std::int64_t valued = 0;
+    std::int64_t beyondLow = 0;
+    std::int64_t beyondHigh = 0;
+};
+
 /// Prints the value of every pixel of the area, row by row from its top-left corner, to file;
 /// pixels outside the picture have no value. Holds nothing per pixel or row, so an area of any
-/// size streams. Stops at the first failed write and returns its errno; 0 when all was written.
-int printValues(const PixelSource &picture, const ValueArea &area, BarValueMap &map,
-                ValueFormat format, std::FILE *file);
+/// size streams. Counts the values into tally. Stops at the first failed write and returns its
+/// errno; 0 when all was written.
+int printValues(const PixelSource &picture, const ValueArea &area, PixelValues &values,
+                ValueFormat format, std::FILE *file, ValueTally &tally);
+
+/// The ends of a colour bar as read: their points and the texts of their values.
+struct BarEnds
+{
+    std::int64_t lowX;
+    std::int64_t lowY;
+    std::int64_t highX;
+    std::int64_t highY;
+    QByteArray lowText;
+    QByteArray highText;
+};
+
+/// The warning that the bar may reach beyond the ends it was read to, when more than 1 % of the
+/// valued pixels took an end's value from beyond it: "the colour bar may extend beyond (X1, Y1):
+/// 3,645 pixels took LOW"; empty when there is nothing to say.
+QString shortBarWarning(const ValueTally &tally, const BarEnds &ends);
 
 #endif

@@ -9,9 +9,9 @@
 
 #include <memory>
 
-class BarValueMap;
 class OptionSet;
 class PixelSource;
+class PixelValues;
 struct Invocation;
 
 /// The tolerance of a colour against the bar's nearest colour unless --tolerance says otherwise.
@@ -24,25 +24,50 @@ inline constexpr int MaximumTolerance = 441;
 struct ValueRun
 {
     /// The bar's end of the low value.
-    RunPoint low;
+    RunPoint low{};
     /// The bar's end of the high value.
-    RunPoint high;
-    ValueArea area;
+    RunPoint high{};
+    ValueArea area{};
     /// Values in equal ratios rather than equal steps along the bar (--log).
     bool logarithmic = false;
     /// The largest distance of a colour from its nearest bar colour that still gives a value.
     int tolerance = DefaultTolerance;
     ValueFormat format = ValueFormat::Csv;
+    /// The best colour bar found (--bar auto): its ends, and its range, scale and area where
+    /// not given, are taken from the bar when the picture has been read.
+    bool automatic = false;
+    /// Whether --area gave the area.
+    bool areaGiven = true;
+    /// Whether --log or --linear gave the scale.
+    bool scaleGiven = false;
 };
 
-/// The value run of --bar, --area, --log, --tolerance and the format. Throws UsageError for
+/// The value run of --bar (four numbers or auto), --area, --log, --linear, --tolerance and the
+/// format. Throws UsageError for
 /// arguments and options that do not go with it, and Failure for a number the count conversion
 /// rejects.
 ValueRun readValueRun(const OptionSet &options, const QStringList &positionals,
                       SampleFormat format);
 
-/// Reads the colour bar of the invocation's value run. Throws Failure when no point of it has a
-/// pixel.
-std::unique_ptr<BarValueMap> readValueBar(const PixelSource &picture, const Invocation &invocation);
+/// What the values of a value run are printed from.
+struct ValueReading
+{
+    ValueReading();
+    ValueReading(ValueReading &&) noexcept;
+    ValueReading &operator=(ValueReading &&) noexcept;
+    ~ValueReading();
+
+    std::unique_ptr<PixelValues> values;
+    /// The pixels to turn into values where they are not the picture's own (medians); null for
+    /// the picture's.
+    std::unique_ptr<PixelSource> pixels;
+    ValueArea area{};
+    /// The bar's ends as read, for the warning that it may reach beyond them.
+    BarEnds ends;
+};
+
+/// Reads the colour bar of the invocation's value run, given by its ends. Throws Failure when no
+/// point of it has a pixel.
+ValueReading readValueBar(const PixelSource &picture, const Invocation &invocation);
 
 #endif

@@ -1,0 +1,206 @@
+#include "barlistprinter.h"
+
+#include "foundbarrun.h"
+#include "outputstream.h"
+#include "valuetext.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace {
+
+QByteArray number(double value)
+{
+    return std::isfinite(value) ? valueText(value) : QByteArray("null");
+}
+
+QByteArray jsonPoint(QPoint point)
+{
+    return '[' + QByteArray::number(point.x()) + ", " + QByteArray::number(point.y()) + ']';
+}
+
+// A JSON string: quotes, backslashes and control characters escaped, the rest as UTF-8.
+QByteArray jsonString(const QString &text)
+{
+    QByteArray quoted("\"");
+    for (const char byte : text.toUtf8()) {
+        const auto code = static_cast<unsigned char>(byte);
+        if (byte == '"' || byte == '\\') {
+            quoted += '\\';
+            quoted += byte;
+        } else if (code < 0x20) {
+            quoted += "\\u00";
+            quoted += QByteArray::number(code, 16).rightJustified(2, '0');
+        } else {
+            quoted += byte;
+        }
+    }
+    return quoted + '"';
+}
+
+QByteArray barJson(const FoundBar &bar)
+{
+    QByteArray json = "{\"from\": " + jsonPoint(bar.from) + ", \"to\": " + jsonPoint(bar.to)
+                      + ", \"thickness\": " + QByteArray::number(bar.thickness()) + ", \"kind\": "
+                      + (bar.kind == FoundBar::Kind::Stepped ? "\"stepped\"" : "\"continuous\"")
+                      + ", \"steps\": " + QByteArray::number(bar.steps) + ", \"range\": ";
+    if (bar.range) {
+        json += '[' + number(bar.range->low()) + ", " + number(bar.range->high())
+                + "], \"scale\": " + (bar.range->isLogarithmic() ? "\"log\"" : "\"linear\"");
+    } else {
+        json += "null, \"scale\": null";
+    }
+    json += ", \"ticks\": [";
+    for (std::size_t i = 0; i < bar.ticks.size(); ++i) {
+        const TickLabel &tick = bar.ticks[i];
+        json += (i == 0 ? "" : ", ") + QByteArray("{\"text\": ") + jsonString(tick.text)
+                + ", \"value\": " + number(tick.value) + ", \"at\": " + jsonPoint(tick.at) + '}';
+    }
+    json += "], \"area\": ";
+    if (bar.area) {
+        json += '[' + QByteArray::number(bar.area->x()) + ", " + QByteArray::number(bar.area->y())
+                + ", " + QByteArray::number(bar.area->width()) + ", "
+                + QByteArray::number(bar.area->height()) + ']';
+    } else {
+        json += "null";
+    }
+    return json + '}';
+}
+
+// An argument as a POSIX shell reads it back: as it is when it holds only safe characters,
+// otherwise in single quotes.
+QString shellWord(const QString &word)
+{
+    static const QRegularExpression safe(QStringLiteral("^[A-Za-z0-9_./,:=@%+-]+$"));
+    if (safe.match(word).hasMatch()) {
+        return word;
+    }
+    QString quoted = word;
+    quoted.replace(u'\'', QStringLiteral("'\\''"));
+    return u'\'' + quoted + u'\'';
+}
+
+QString pointText(QPoint point)
+{
+    return QStringLiteral("(%1, %2)").arg(point.x()).arg(point.y());
+}
+
+QString valueString(double value)
+{
+    return QString::fromLatin1(number(value));
+}
+
+QString tickText(const TickLabel &tick)
+{
+    const QString value = valueString(tick.value);
+    const QString label =
+            tick.text == value ? value : QStringLiteral("%1 = %2").arg(tick.text, value);
+    return QStringLiteral("%1 at %2").arg(label, pointText(tick.at));
+}
+
+QString barText(const FoundBar &bar, int index, int count, const QString &pictureOption)
+{
+    const bool stepped = bar.kind == FoundBar::Kind::Stepped;
+    const bool vertical = bar.strip.isVertical();
+    QString text =
+            QStringLiteral("Colour bar %1 of %2: %3, %4, from %5 to %6, %7 pixels thick\n")
+                    .arg(index + 1)
+                    .arg(count)
+                    .arg(vertical ? QStringLiteral("vertical") : QStringLiteral("horizontal"),
+                         stepped ? QStringLiteral("stepped in %1 blocks").arg(bar.steps)
+                                 : QStringLiteral("continuous"),
+                         pointText(bar.from), pointText(bar.to))
+                    .arg(bar.thickness());
+
+    QStringList ticks;
+    for (const TickLabel &tick : bar.ticks) {
+        ticks.append(tickText(tick));
+    }
+    const QString labels =
+            ticks.isEmpty()
+                    ? QStringLiteral("no tick labels read")
+                    : QStringLiteral("tick labels %1").arg(ticks.join(QStringLiteral(", ")));
+    QString range = QStringLiteral("LOW HIGH");
+    if (bar.range) {
+        range = valueString(bar.range->low()) + u' ' + valueString(bar.range->high());
+        text += QStringLiteral("  range %1 to %2, %3; %4\n")
+                        .arg(valueString(bar.range->low()), valueString(bar.range->high()),
+                             bar.range->isLogarithmic() ? QStringLiteral("logarithmic")
+                                                        : QStringLiteral("linear"),
+                             labels);
+    } else {
+        text += QStringLiteral("  range not known (the labels do not give one); %1\n").arg(labels);
+    }
+    QString area = QStringLiteral("X Y W H");
+    if (bar.area) {
+        area = QStringLiteral("%1 %2 %3 %4")
+                       .arg(bar.area->x())
+                       .arg(bar.area->y())
+                       .arg(bar.area->width())
+                       .arg(bar.area->height());
+        text += QStringLiteral("  data area %1 x %2 pixels from %3\n")
+                        .arg(bar.area->width())
+                        .arg(bar.area->height())
+                        .arg(pointText(bar.area->topLeft()));
+    } else {
+        text += QStringLiteral("  no data area in its colours found\n");
+    }
+
+    const int colors = stepped && bar.steps > 0 ? bar.steps : ContinuousBarColors;
+    text += QStringLiteral("  read by hand:\n");
+    text += QStringLiteral("    velmora-sample%1 %2 %3 %4 --to %5 %6%7 --range %8\n")
+                    .arg(pictureOption)
+                    .arg(bar.from.x())
+                    .arg(bar.from.y())
+                    .arg(colors)
+                    .arg(bar.to.x())
+                    .arg(bar.to.y())
+                    .arg(stepped && bar.steps > 0 ? QString() : QStringLiteral(" --ends"), range);
+    text += QStringLiteral("    velmora-sample%1 --bar %2 %3 %4 %5 --range %6%7 --area %8\n")
+                    .arg(pictureOption)
+                    .arg(bar.from.x())
+                    .arg(bar.from.y())
+                    .arg(bar.to.x())
+                    .arg(bar.to.y())
+                    .arg(range,
+                         bar.range && bar.range->isLogarithmic() ? QStringLiteral(" --log")
+                                                                 : QString(),
+                         area);
+    return text;
+}
+
+} // namespace
+
+QByteArray barsJson(const std::vector<FoundBar> &bars)
+{
+    if (bars.empty()) {
+        return QByteArray("{\"bars\": []}\n");
+    }
+    QByteArray json("{\"bars\": [\n");
+    for (std::size_t i = 0; i < bars.size(); ++i) {
+        json += (i == 0 ? "" : ",\n") + barJson(bars[i]);
+    }
+    return json + "\n]}\n";
+}
+
+QByteArray barsText(const std::vector<FoundBar> &bars, const std::optional<QString> &picturePath)
+{
+    const QString pictureOption =
+            picturePath ? QStringLiteral(" --picture ") + shellWord(*picturePath) : QString();
+    QString text;
+    for (std::size_t i = 0; i < bars.size(); ++i) {
+        text += (i == 0 ? QString() : QStringLiteral("\n"))
+                + barText(bars[i], int(i), int(bars.size()), pictureOption);
+    }
+    return text.toUtf8();
+}
+
+int printBars(const std::vector<FoundBar> &bars, BarListFormat format,
+              const std::optional<QString> &picturePath, std::FILE *file)
+{
+    OutputStream out(file);
+    out.write(format == BarListFormat::Json ? barsJson(bars) : barsText(bars, picturePath));
+    out.flush();
+    return out.error();
+}

@@ -1,0 +1,24 @@
+#ifndef CLI_BARSEARCH_H
+#define CLI_BARSEARCH_H
+
+#include <QStringList>
+
+class OptionSet;
+
+/// How the colour bars found are printed.
+enum class BarListFormat {
+    Text, ///< a few lines per bar for a person, ending with the commands that read it by hand
+    Json, ///< {"bars": [...]}
+};
+
+/// A search for the colour bars of a picture (--find-bar).
+struct BarSearch
+{
+    BarListFormat format = BarListFormat::Text;
+};
+
+/// The search of --find-bar and its format. Throws UsageError for arguments and options that do
+/// not go with it.
+BarSearch readBarSearch(const OptionSet &options, const QStringList &positionals);
+
+#endif

@@ -1,0 +1,102 @@
+#include "foundbarrun.h"
+
+#include "barfinder.h"
+#include "commandline.h"
+#include "foundbarvalues.h"
+#include "labelreader.h"
+#include "medianpicture.h"
+#include "scalepicture.h"
+#include "valuetext.h"
+
+namespace {
+
+QString pointText(QPoint point)
+{
+    return QStringLiteral("(%1, %2)").arg(point.x()).arg(point.y());
+}
+
+QString barText(const FoundBar &bar)
+{
+    return QStringLiteral("the colour bar from %1 to %2")
+            .arg(pointText(bar.from), pointText(bar.to));
+}
+
+FoundBar bestBar(const ScalePicture &picture, const QString &whatToGive)
+{
+    std::vector<FoundBar> bars = findPictureBars(picture);
+    if (bars.empty()) {
+        throw Failure(QStringLiteral("no colour bar found: give its ends %1").arg(whatToGive));
+    }
+    return std::move(bars.front());
+}
+
+bool isStepped(const FoundBar &bar)
+{
+    return bar.kind == FoundBar::Kind::Stepped && bar.steps > 0;
+}
+
+} // namespace
+
+std::vector<FoundBar> findPictureBars(const ScalePicture &picture)
+{
+    LabelReader reader;
+    return findBars(picture, &reader);
+}
+
+void runAlongFoundBar(const ScalePicture &picture, Invocation &invocation)
+{
+    const FoundBar bar = bestBar(picture, QStringLiteral("as X Y N --to X2 Y2."));
+    Run &run = *invocation.run;
+    run.x = bar.from.x();
+    run.y = bar.from.y();
+    run.to = RunPoint{ bar.to.x(), bar.to.y() };
+    run.placement = isStepped(bar) ? BarPlacement::Centres : BarPlacement::Ends;
+    if (!run.countGiven) {
+        run.count = isStepped(bar) ? bar.steps : ContinuousBarColors;
+    }
+    if (!invocation.rangeGiven && bar.range) {
+        invocation.low = bar.range->low();
+        invocation.high = bar.range->high();
+    }
+}
+
+ValueReading readFoundBarValues(const ScalePicture &picture, const Invocation &invocation)
+{
+    const ValueRun &run = *invocation.values;
+    const FoundBar bar = bestBar(picture, QStringLiteral("with '--bar X1 Y1 X2 Y2'."));
+    if (!invocation.rangeGiven && !bar.range) {
+        throw Failure(QStringLiteral("The labels of %1 give no range: give it with '--range LOW "
+                                     "HIGH'.")
+                              .arg(barText(bar)));
+    }
+    const double low = invocation.rangeGiven ? invocation.low : bar.range->low();
+    const double high = invocation.rangeGiven ? invocation.high : bar.range->high();
+    bool logarithmic = run.logarithmic;
+    if (!run.scaleGiven) {
+        logarithmic = bar.range && bar.range->isLogarithmic();
+    }
+    if (logarithmic && (low <= 0 || high <= 0)) {
+        throw Failure(QStringLiteral("'--log' needs both values of the range above 0, and the "
+                                     "labels of %1 give %2 and %3: give '--range LOW HIGH'.")
+                              .arg(barText(bar), QString::fromLatin1(valueText(low)),
+                                   QString::fromLatin1(valueText(high))));
+    }
+    if (!run.areaGiven && !bar.area) {
+        throw Failure(QStringLiteral("No data area drawn in the colours of %1 was found: give it "
+                                     "with '--area X Y W H'.")
+                              .arg(barText(bar)));
+    }
+
+    ValueReading reading;
+    const BarRange range(low, high, logarithmic);
+    reading.values = std::make_unique<FoundBarValues>(picture, bar, range, run.tolerance);
+    if (invocation.averageRadius && *invocation.averageRadius > 0) {
+        reading.pixels = std::make_unique<MedianPicture>(picture, *invocation.averageRadius);
+    }
+    reading.area = run.areaGiven ? run.area
+                                 : ValueArea{ bar.area->x(), bar.area->y(), bar.area->width(),
+                                              bar.area->height() };
+    reading.ends = BarEnds{ bar.from.x(), bar.from.y(),   bar.to.x(),
+                            bar.to.y(),   valueText(low), valueText(high) };
+    return reading;
+}

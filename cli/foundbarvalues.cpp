@@ -1,0 +1,102 @@
+#include "foundbarvalues.h"
+
+#include "barpixelvalues.h"
+#include "foundbar.h"
+#include "pixelsource.h"
+#include "valuetext.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// 2^16 slots of 32 bytes: 2 MiB, at home in the processor's caches.
+constexpr int SlotBits = 16;
+constexpr std::size_t SlotCount = std::size_t(1) << SlotBits;
+
+// A fraction along the bar within this of an end's share is at that end.
+constexpr double FractionSlack = 1e-9;
+
+// Fibonacci hashing: neighbouring colours, common in pictures, land far apart.
+std::size_t slotOf(std::uint32_t color)
+{
+    return std::size_t((color * 2654435769u) >> (32 - SlotBits));
+}
+
+int medianOf(std::vector<int> &values)
+{
+    const auto middle = values.begin() + std::ptrdiff_t((values.size() - 1) / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
+} // namespace
+
+ColorValue stripColorAt(const PixelSource &picture, const FoundBar &bar, QPoint point)
+{
+    const QRect &rect = bar.strip.rect;
+    std::vector<int> red;
+    std::vector<int> green;
+    std::vector<int> blue;
+    const int first = bar.strip.isVertical() ? rect.left() : rect.top();
+    const int last = bar.strip.isVertical() ? rect.right() : rect.bottom();
+    for (int across = first; across <= last; ++across) {
+        const ColorValue color = bar.strip.isVertical() ? picture.pixel(across, point.y())
+                                                        : picture.pixel(point.x(), across);
+        if (color != NoPixel) {
+            red.push_back(redOf(color));
+            green.push_back(greenOf(color));
+            blue.push_back(blueOf(color));
+        }
+    }
+    if (red.empty()) {
+        return picture.pixel(point.x(), point.y());
+    }
+    return colorValue(medianOf(red), medianOf(green), medianOf(blue));
+}
+
+FoundBarValues::FoundBarValues(const PixelSource &picture, const FoundBar &bar,
+                               const BarRange &range, int tolerance)
+    : m_map(picture, bar, range, tolerance),
+      m_endFraction(bar.kind == FoundBar::Kind::Stepped && bar.steps > 0 ? 1.0 / bar.steps : 0.0),
+      m_lowColor(stripColorAt(picture, bar, bar.from)),
+      m_highColor(stripColorAt(picture, bar, bar.to))
+{
+    // No colour is 0xFFFFFFFF, so every slot starts empty.
+    m_slots.assign(SlotCount, Slot{ 0xFFFFFFFFu, 0, BarEnd::None, {} });
+}
+
+void FoundBarValues::fill(Slot &slot, ColorValue color)
+{
+    slot.color = std::uint32_t(color);
+    slot.length = 0;
+    slot.beyond = BarEnd::None;
+    const std::optional<double> fraction = m_map.fractionOf(color);
+    const std::optional<double> value = fraction ? m_map.valueOf(color) : std::nullopt;
+    if (!value) {
+        return;
+    }
+    const QByteArray text = valueText(*value);
+    const auto length = std::min<qsizetype>(text.size(), qsizetype(sizeof slot.text));
+    std::memcpy(slot.text, text.constData(), std::size_t(length));
+    slot.length = std::uint8_t(length);
+    if (*fraction <= m_endFraction + FractionSlack && m_lowColor != NoPixel
+        && colorDistanceSquared(color, m_lowColor) > EndColorAllowanceSquared) {
+        slot.beyond = BarEnd::Low;
+    } else if (*fraction >= 1 - m_endFraction - FractionSlack && m_highColor != NoPixel
+               && colorDistanceSquared(color, m_highColor) > EndColorAllowanceSquared) {
+        slot.beyond = BarEnd::High;
+    }
+}
+
+PixelValue FoundBarValues::valueOf(ColorValue color)
+{
+    if (color < 0) {
+        return PixelValue{};
+    }
+    Slot &slot = m_slots[slotOf(std::uint32_t(color))];
+    if (slot.color != std::uint32_t(color)) {
+        fill(slot, color);
+    }
+    return PixelValue{ QByteArrayView(slot.text, slot.length), slot.beyond };
+}

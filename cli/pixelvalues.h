@@ -1,0 +1,35 @@
+#ifndef CLI_PIXELVALUES_H
+#define CLI_PIXELVALUES_H
+
+#include "colorvalue.h"
+
+#include <QByteArrayView>
+
+/// An end of a colour bar whose value a colour took although the colour differs from the end's
+/// own colour by more than rounding: a sign that the bar goes on beyond the end it was read to.
+enum class BarEnd { None, Low, High };
+
+/// The value of a colour as printed.
+struct PixelValue
+{
+    /// The value's shortest text; empty for no value.
+    QByteArrayView text;
+    BarEnd beyond = BarEnd::None;
+};
+
+/// Turns colours into the values a colour bar gives them, one colour at a time.
+class PixelValues
+{
+public:
+    virtual ~PixelValues() = default;
+
+    /// The value of color; its text stays valid until the next call.
+    virtual PixelValue valueOf(ColorValue color) = 0;
+};
+
+/// How far a colour that takes an end's value may lie from the end's colour and still be that
+/// colour: one level of rounding in each channel (a figure's colours and its bar's may be
+/// rounded to 8 bits apart) is under 3 when squared and added.
+inline constexpr int EndColorAllowanceSquared = 9;
+
+#endif
