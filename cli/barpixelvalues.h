@@ -1,6 +1,7 @@
 #ifndef CLI_BARPIXELVALUES_H
 #define CLI_BARPIXELVALUES_H
 
+#include "barendcheck.h"
 #include "barvaluemap.h"
 #include "pixelvalues.h"
 
@@ -21,12 +22,7 @@ public:
 private:
     BarValueMap m_map;
     std::int64_t m_lastPoint;
-    // The colours of the first and the last point, NoPixel where the point is off the picture.
-    ColorValue m_lowColor = NoPixel;
-    ColorValue m_highColor = NoPixel;
+    BarEndCheck m_ends;
 };
-
-/// The squared distance of two colours: the red, green and blue differences squared and added.
-int colorDistanceSquared(ColorValue a, ColorValue b);
 
 #endif

@@ -1,6 +1,5 @@
 #include "foundbarvalues.h"
 
-#include "barpixelvalues.h"
 #include "foundbar.h"
 #include "pixelsource.h"
 #include "valuetext.h"
@@ -32,35 +31,46 @@ int medianOf(std::vector<int> &values)
 
 } // namespace
 
-ColorValue stripColorAt(const PixelSource &picture, const FoundBar &bar, QPoint point)
+std::vector<ColorValue> stripColors(const PixelSource &picture, const FoundBar &bar)
 {
     const QRect &rect = bar.strip.rect;
+    const bool vertical = bar.strip.isVertical();
+    const int first = vertical ? rect.left() : rect.top();
+    const int last = vertical ? rect.right() : rect.bottom();
+    const int start = vertical ? bar.from.y() : bar.from.x();
+    const int end = vertical ? bar.to.y() : bar.to.x();
+    const int step = end >= start ? 1 : -1;
+    std::vector<ColorValue> colors;
     std::vector<int> red;
     std::vector<int> green;
     std::vector<int> blue;
-    const int first = bar.strip.isVertical() ? rect.left() : rect.top();
-    const int last = bar.strip.isVertical() ? rect.right() : rect.bottom();
-    for (int across = first; across <= last; ++across) {
-        const ColorValue color = bar.strip.isVertical() ? picture.pixel(across, point.y())
-                                                        : picture.pixel(point.x(), across);
-        if (color != NoPixel) {
-            red.push_back(redOf(color));
-            green.push_back(greenOf(color));
-            blue.push_back(blueOf(color));
+    for (int along = start;; along += step) {
+        red.clear();
+        green.clear();
+        blue.clear();
+        for (int across = first; across <= last; ++across) {
+            const ColorValue color =
+                    vertical ? picture.pixel(across, along) : picture.pixel(along, across);
+            if (color != NoPixel) {
+                red.push_back(redOf(color));
+                green.push_back(greenOf(color));
+                blue.push_back(blueOf(color));
+            }
+        }
+        colors.push_back(red.empty() ? NoPixel
+                                     : colorValue(medianOf(red), medianOf(green), medianOf(blue)));
+        if (along == end) {
+            break;
         }
     }
-    if (red.empty()) {
-        return picture.pixel(point.x(), point.y());
-    }
-    return colorValue(medianOf(red), medianOf(green), medianOf(blue));
+    return colors;
 }
 
 FoundBarValues::FoundBarValues(const PixelSource &picture, const FoundBar &bar,
                                const BarRange &range, int tolerance)
     : m_map(picture, bar, range, tolerance),
       m_endFraction(bar.kind == FoundBar::Kind::Stepped && bar.steps > 0 ? 1.0 / bar.steps : 0.0),
-      m_lowColor(stripColorAt(picture, bar, bar.from)),
-      m_highColor(stripColorAt(picture, bar, bar.to))
+      m_ends(stripColors(picture, bar))
 {
     // No colour is 0xFFFFFFFF, so every slot starts empty.
     m_slots.assign(SlotCount, Slot{ 0xFFFFFFFFu, 0, BarEnd::None, {} });
@@ -80,11 +90,9 @@ void FoundBarValues::fill(Slot &slot, ColorValue color)
     const auto length = std::min<qsizetype>(text.size(), qsizetype(sizeof slot.text));
     std::memcpy(slot.text, text.constData(), std::size_t(length));
     slot.length = std::uint8_t(length);
-    if (*fraction <= m_endFraction + FractionSlack && m_lowColor != NoPixel
-        && colorDistanceSquared(color, m_lowColor) > EndColorAllowanceSquared) {
+    if (*fraction <= m_endFraction + FractionSlack && m_ends.isBeyondLow(color)) {
         slot.beyond = BarEnd::Low;
-    } else if (*fraction >= 1 - m_endFraction - FractionSlack && m_highColor != NoPixel
-               && colorDistanceSquared(color, m_highColor) > EndColorAllowanceSquared) {
+    } else if (*fraction >= 1 - m_endFraction - FractionSlack && m_ends.isBeyondHigh(color)) {
         slot.beyond = BarEnd::High;
     }
 }

@@ -1,6 +1,7 @@
 #ifndef CLI_FOUNDBARVALUES_H
 #define CLI_FOUNDBARVALUES_H
 
+#include "barendcheck.h"
 #include "figurevaluemap.h"
 #include "pixelvalues.h"
 
@@ -38,13 +39,12 @@ private:
     // The share of the bar at each end that counts as that end: its first and last block on a
     // stepped bar, its end points on a continuous one.
     double m_endFraction;
-    ColorValue m_lowColor;
-    ColorValue m_highColor;
+    BarEndCheck m_ends;
     std::vector<Slot> m_slots;
 };
 
-/// The colour of the strip of a found bar across the point of its centre line: the median, for
-/// red, green and blue separately, of the pixels across the strip there.
-ColorValue stripColorAt(const PixelSource &picture, const FoundBar &bar, QPoint point);
+/// The colours of a found bar from its from end to its to end, one per position along it: the
+/// median, for red, green and blue separately, of the pixels across the strip there.
+std::vector<ColorValue> stripColors(const PixelSource &picture, const FoundBar &bar);
 
 #endif

@@ -27,9 +27,4 @@ public:
     virtual PixelValue valueOf(ColorValue color) = 0;
 };
 
-/// How far a colour that takes an end's value may lie from the end's colour and still be that
-/// colour: one level of rounding in each channel (a figure's colours and its bar's may be
-/// rounded to 8 bits apart) is under 3 when squared and added.
-inline constexpr int EndColorAllowanceSquared = 9;
-
 #endif
