@@ -109,16 +109,24 @@ QString CommandLine::helpText() const
     text.replace(0, text.indexOf(u'\n'),
                  usageLine()
                          + QStringLiteral("\n       velmora-sample [options] --bar X1 Y1 X2 Y2 "
-                                          "--area X Y W H"));
+                                          "--area X Y W H"
+                                          "\n       velmora-sample [options] --find-bar"
+                                          "\n       velmora-sample [options] auto [N]"
+                                          "\n       velmora-sample [options] --bar auto"));
     return text
            + QStringLiteral(
                    "\nNumbers may be negative without \"--\": an argument of \"-\" and a digit\n"
                    "is a number, not an option. Points outside the picture read as no pixel.\n"
                    "\nExit status:\n"
                    "  0  done, also when the reader of the output stops early\n"
-                   "  1  the output or the exported picture could not be written\n"
-                   "  2  wrong arguments, an unreadable picture, or a colour bar (--bar)\n"
-                   "     with no point inside the picture\n"
+                   "  1  the output or the exported picture could not be written, or\n"
+                   "     --find-bar found no colour bar\n"
+                   "  2  wrong arguments, an unreadable picture, a colour bar (--bar)\n"
+                   "     with no point inside the picture, or for auto no colour bar found\n"
+                   "     or none of the range or area that had to be given\n"
+                   "\nWith --bar, a line on standard error says when more than 1 % of the\n"
+                   "pixels with a value took the value of an end of the bar from a colour\n"
+                   "beyond it: the bar may go on beyond the points it was read to.\n"
                    "\nExamples:\n"
                    "  velmora-sample 33 8 18\n"
                    "      the 18 colours of the built-in picture's first scale, as decimal "
@@ -139,5 +147,14 @@ QString CommandLine::helpText() const
                    "          --area 0 0 500 360 > values.csv\n"
                    "      the data values of a heat map whose colour bar runs from 0 at\n"
                    "      (410, 295) up to 100 at (410, 40), one line per pixel row, empty\n"
-                   "      where a pixel has none of the bar's colours\n");
+                   "      where a pixel has none of the bar's colours\n"
+                   "  velmora-sample --picture heatmap.png --find-bar\n"
+                   "      the colour bars velmora-sample finds in heatmap.png, with the two\n"
+                   "      commands that read each by hand\n"
+                   "  velmora-sample --picture heatmap.png --bar auto > values.csv\n"
+                   "      the data values of the heat map through the colour bar found, its\n"
+                   "      range read from its labels and its data area found\n"
+                   "  velmora-sample --picture heatmap.png --format matplotlib auto 12\n"
+                   "      12 colours of the colour bar found, from its low end, as a\n"
+                   "      matplotlib colour map\n");
 }
