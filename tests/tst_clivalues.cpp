@@ -51,6 +51,40 @@ QImage figure()
     return image;
 }
 
+// The colour of point i of an eleven-point gradient bar: green rises and blue falls by 20.
+QRgb gradientColor(int i)
+{
+    return qRgb(0, 20 * i, 200 - 20 * i);
+}
+
+// A picture of 11 x 11 pixels: the gradient bar in row 0 from column 0 to 10, and below it ten
+// rows in which every column has the bar's colour above it, ten pixels of each colour.
+QImage gradientFigure()
+{
+    QImage image(11, 11, QImage::Format_RGB32);
+    for (int x = 0; x < 11; ++x) {
+        for (int y = 0; y < 11; ++y) {
+            image.setPixel(x, y, gradientColor(x));
+        }
+    }
+    return image;
+}
+
+// A picture of 1000 x 2 pixels: the gradient bar in row 0 from column 0 to 10 (white beyond),
+// and in row 1 a given number of pixels of the bar's colour 1, the rest its colour 5.
+QImage rowFigure(int beyond)
+{
+    QImage image(1000, 2, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    for (int x = 0; x < 1000; ++x) {
+        if (x < 11) {
+            image.setPixel(x, 0, gradientColor(x));
+        }
+        image.setPixel(x, 1, gradientColor(x < beyond ? 1 : 5));
+    }
+    return image;
+}
+
 } // namespace
 
 class tst_CliValues : public QObject
@@ -66,6 +100,8 @@ private Q_SLOTS:
     void errors_data();
     void errors();
     void helpListsTheValueOptions();
+    void aBarReadTooShortSaysSo_data();
+    void aBarReadTooShortSaysSo();
 
 private:
     QStringList withPicture(const QStringList &arguments) const
@@ -277,6 +313,75 @@ void tst_CliValues::helpListsTheValueOptions()
            "--bar <X1 Y1 X2 Y2>", "--area <X Y W H>", "--log", "--tolerance <T>",
            "  velmora-sample --picture heatmap.png --bar 410 295 410 40 --range 0 100 \\\n" }) {
         QVERIFY2(result.out.contains(expected), expected);
+    }
+}
+
+void tst_CliValues::aBarReadTooShortSaysSo_data()
+{
+    QTest::addColumn<QImage>("picture");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("values");
+    QTest::addColumn<QByteArray>("warning");
+
+    QByteArray endToEnd;
+    QByteArray inner;
+    QByteArray lowHalf;
+    for (int row = 0; row < 10; ++row) {
+        endToEnd += "0,10,20,30,40,50,60,70,80,90,100\n";
+        inner += ",20,20,30,40,50,60,70,80,80,\n";
+        lowHalf += "0,10,20,30,40,50,60,70,80,80,\n";
+    }
+    QTest::newRow("end to end: no line")
+            << gradientFigure()
+            << QStringList{ "--bar", "0", "0", "10", "0", "--range", "0", "100" } << endToEnd
+            << QByteArray();
+    // Columns 1 and 9 are 28 from points 2 and 8 and take their values; columns 0 and 10 are
+    // farther than the tolerance. 10 of 90 pixels with a value at each end.
+    QTest::newRow("between inner points: both ends")
+            << gradientFigure() << QStringList{ "--bar", "2", "0", "8", "0", "--range", "20", "80" }
+            << inner
+            << QByteArray("velmora-sample: the colour bar may extend beyond (2, 0) and (8, 0): "
+                          "10 pixels took 20 and 10 took 80.\n");
+    QTest::newRow("short at its high end only")
+            << gradientFigure() << QStringList{ "--bar", "0", "0", "8", "0", "--range", "0", "80" }
+            << lowHalf
+            << QByteArray("velmora-sample: the colour bar may extend beyond (8, 0): 10 pixels "
+                          "took 80.\n");
+    QTest::newRow("read from its high end")
+            << gradientFigure()
+            << QStringList{ "--bar", "8", "0", "2", "0", "--range", "-1", "-7", "--format", "json" }
+            << QByteArray()
+            << QByteArray("velmora-sample: the colour bar may extend beyond (8, 0) and (2, 0): "
+                          "10 pixels took -1 and 10 took -7.\n");
+    // 1,000 pixels with a value, of which 10 or 11 have the colour of point 1, beyond point 2.
+    QTest::newRow("1 % beyond: no line")
+            << rowFigure(10) << QStringList{ "--bar", "2", "0", "8", "0", "--range", "2", "8" }
+            << QByteArray() << QByteArray();
+    QTest::newRow("more than 1 % beyond")
+            << rowFigure(11) << QStringList{ "--bar", "2", "0", "8", "0", "--range", "2", "8" }
+            << QByteArray()
+            << QByteArray("velmora-sample: the colour bar may extend beyond (2, 0): 11 pixels "
+                          "took 2.\n");
+}
+
+void tst_CliValues::aBarReadTooShortSaysSo()
+{
+    QFETCH(QImage, picture);
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, values);
+    QFETCH(QByteArray, warning);
+
+    const QString name = m_dir.filePath(QStringLiteral("too-short.png"));
+    QVERIFY(picture.save(name));
+    const QStringList area = picture.width() == 11 ? QStringList{ "--area", "0", "1", "11", "10" }
+                                                   : QStringList{ "--area", "0", "1", "1000", "1" };
+    const Result result = sample(QStringList{ "--picture", name } + arguments + area);
+    QCOMPARE(result.err, warning);
+    QCOMPARE(result.exitCode, 0);
+    if (!values.isEmpty()) {
+        QCOMPARE(result.out, values);
+    } else {
+        QVERIFY(!result.out.isEmpty());
     }
 }
 
