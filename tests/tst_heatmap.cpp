@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRect>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -62,6 +63,8 @@ private Q_SLOTS:
     void cellsReadBackAsTheField();
     void numpyReadsTheValues();
     void numpyReadsOneColumn();
+    void aBarReadBetweenInnerTicksSaysSo_data();
+    void aBarReadBetweenInnerTicksSaysSo();
 
 private:
     // The value of the figure's pixel (x, y), absent for an empty field.
@@ -258,6 +261,53 @@ void tst_HeatMap::numpyReadsOneColumn()
     QCOMPARE(result.value(QStringLiteral("shape")).toArray(), (QJsonArray{ height + 2 * Margin }));
     QCOMPARE(result.value(QStringLiteral("nan")).toInt(), empty);
     QCOMPARE(result.value(QStringLiteral("at")).toArray().at(0).toDouble(), *valueAt(x, y));
+}
+
+void tst_HeatMap::aBarReadBetweenInnerTicksSaysSo_data()
+{
+    QTest::addColumn<int>("lowTick");
+    QTest::addColumn<int>("highTick");
+    QTest::addColumn<QString>("warning");
+
+    QTest::newRow("end to end: no line") << 0 << 100 << QString();
+    // The labelled ticks 20 and 80 taken for the ends: every cell below 20 or above 80 takes
+    // an end's value or none.
+    QTest::newRow("between the ticks 20 and 80")
+            << 20 << 80
+            << QStringLiteral("^velmora-sample: the colour bar may extend beyond \\(%1, %2\\) "
+                              "and \\(%1, %3\\): [1-9][0-9]?,[0-9]{3} pixels took 20 and "
+                              "[1-9][0-9]?,?[0-9]{3} took 80\\.\\n$");
+}
+
+void tst_HeatMap::aBarReadBetweenInnerTicksSaysSo()
+{
+    QFETCH(int, lowTick);
+    QFETCH(int, highTick);
+    QFETCH(QString, warning);
+
+    // The rows of the ticks on the bar of 256 rows, 0 at its bottom row and 100 at its top.
+    const QRect bar = boxOf(m_figure.value(QStringLiteral("bar")));
+    const int column = bar.left() + bar.width() / 2;
+    const auto rowOf = [&](int value) {
+        return bar.bottom() - (value * (bar.height() - 1) + 50) / 100;
+    };
+    QStringList arguments = m_barArguments.mid(0, 2);
+    arguments << QStringLiteral("--bar") << QString::number(column)
+              << QString::number(rowOf(lowTick)) << QString::number(column)
+              << QString::number(rowOf(highTick)) << QStringLiteral("--range")
+              << QString::number(lowTick) << QString::number(highTick) << QStringLiteral("--area")
+              << QStringLiteral("0") << QStringLiteral("0")
+              << QString::number(m_figure.value(QStringLiteral("width")).toInt())
+              << QString::number(m_figure.value(QStringLiteral("height")).toInt());
+    const Result read = run(Program, arguments, m_dir.filePath(QStringLiteral("inner.csv")));
+    QCOMPARE(read.exitCode, 0);
+    if (warning.isEmpty()) {
+        QCOMPARE(read.err, QByteArray());
+        return;
+    }
+    const QString expected = warning.arg(column).arg(rowOf(lowTick)).arg(rowOf(highTick));
+    QVERIFY2(QRegularExpression(expected).match(QString::fromUtf8(read.err)).hasMatch(),
+             read.err.constData());
 }
 
 QTEST_GUILESS_MAIN(tst_HeatMap)
