@@ -84,6 +84,18 @@ files after --picture=|--picture=@dir@/no|@dir@/notes.txt
 files after --export-picture|--export-picture @dir@/n|@dir@/notes.txt
 nothing for the numbers|33 8 |
 nothing for an unknown option's value|--no-such-option |
+auto in place of X Y|a|auto
+auto after the picture|--picture @dir@/figure.png |auto
+nothing after auto|auto |
+nothing after X|33 |
+nothing for a value of --to|--to 5 |
+auto after --bar|--bar |auto
+auto after --bar=|--bar=|auto
+the new options|--find|--find-bar
+--linear beside --log|--li|--linear
+text and json after --find-bar|--find-bar --format |json text
+csv and json after --bar auto|--bar auto --format |csv json
+arguments after --bar auto|--bar auto |
 END
 
 [ $failures -eq 0 ] || exit 1
