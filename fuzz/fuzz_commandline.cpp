@@ -2,7 +2,8 @@
 // command line must either be refused with a usage error or a conversion failure, or give an
 // invocation that keeps the promises the rest of the program relies on. The bar's points and the
 // colour tables' values are checked for the run it describes, at 32-bit extremes included; for a
-// value run (--bar), the bar's values and the points read of it on a small picture.
+// value run (--bar), the bar's values and the points read of it on a small picture. The ways that
+// find the colour bar (auto, --bar auto, --find-bar) must leave to the bar what it gives.
 
 #include "barpath.h"
 #include "barrange.h"
@@ -106,7 +107,7 @@ std::vector<IndexedColor> everyPoint(const ValueRun &run, int radius, std::int64
         const BarPoint point = path.at(j);
         const MedianColor color = medianColor(SmallPicture(), point.x, point.y, radius);
         if (color.value != NoPixel) {
-            colors.push_back(IndexedColor { color.value, j });
+            colors.push_back(IndexedColor{ color.value, j });
         }
     }
     return colors;
@@ -118,21 +119,35 @@ void checkValueRun(const QStringList &arguments, const Invocation &invocation)
     if (invocation.run) {
         broken(arguments, "a value run with X Y N");
     }
-    if (run.area.width < 1 || run.area.height < 1) {
+    if (!run.areaGiven && !run.automatic) {
+        broken(arguments, "--bar without --area was accepted");
+    }
+    if (run.areaGiven && (run.area.width < 1 || run.area.height < 1)) {
         broken(arguments, "an empty area was accepted");
     }
     if (run.tolerance < 0 || run.tolerance > MaximumTolerance) {
         broken(arguments, "a tolerance out of range was accepted");
     }
-    if (run.logarithmic && (invocation.low <= 0 || invocation.high <= 0)) {
+    if (run.logarithmic && !run.scaleGiven) {
+        broken(arguments, "--log taken for the bar's own scale");
+    }
+    // Without --range, the range of a bar found is checked once the bar is known.
+    if (run.logarithmic && (invocation.rangeGiven || !run.automatic)
+        && (invocation.low <= 0 || invocation.high <= 0)) {
         broken(arguments, "--log with a range through 0 was accepted");
+    }
+    if (run.automatic) {
+        if (run.low.x != 0 || run.low.y != 0 || run.high.x != 0 || run.high.y != 0) {
+            broken(arguments, "--bar auto with the ends of a bar");
+        }
+        return;
     }
 
     const ValueBar bar(run.low.x, run.low.y, run.high.x, run.high.y);
     const std::int64_t count = bar.count();
     const std::int64_t expected = std::max(std::abs(std::int64_t(run.high.x) - run.low.x),
                                            std::abs(std::int64_t(run.high.y) - run.low.y))
-            + 1;
+                                  + 1;
     if (count != expected) {
         broken(arguments, "the bar has another count");
     }
@@ -187,8 +202,19 @@ void check(const QStringList &arguments, const Invocation &invocation)
         || (invocation.exportPath && invocation.exportPath->isEmpty())) {
         broken(arguments, "an empty file name was accepted");
     }
-    if (!invocation.run && !invocation.values && !invocation.exportPath) {
+    if (!invocation.run && !invocation.values && !invocation.search && !invocation.exportPath) {
         broken(arguments, "nothing to do");
+    }
+    if (invocation.search) {
+        if (invocation.run || invocation.values) {
+            broken(arguments, "--find-bar with colours or values");
+        }
+        if (invocation.exportPath == QStringLiteral("-")) {
+            broken(arguments, "picture and bars both to standard output");
+        }
+        if (invocation.averageRadius || invocation.reversed || invocation.rangeGiven) {
+            broken(arguments, "--find-bar with an option it does not use");
+        }
     }
     if ((invocation.run || invocation.values) && invocation.exportPath == QStringLiteral("-")) {
         broken(arguments, "picture and colours both to standard output");
@@ -204,6 +230,11 @@ void check(const QStringList &arguments, const Invocation &invocation)
     if (invocation.run) {
         if (invocation.run->placement == BarPlacement::Ends && !invocation.run->to) {
             broken(arguments, "--ends without --to was accepted");
+        }
+        if (invocation.run->automatic
+            && (invocation.run->to
+                || (!invocation.run->countGiven && invocation.run->count != 0))) {
+            broken(arguments, "auto with the other end or a count of its own");
         }
         checkPath(arguments, *invocation.run);
         checkValues(arguments, invocation);

@@ -35,7 +35,10 @@ for arguments in '33 8 18' '--format cpt --range -5 30 --to 33 0 --ends --revers
     '--bar 410 295 410 40 --range 0 100 --area -10 -10 520 380' \
     '--bar -2147483648 2 2147483647 -3 --area 0 0 2147483647 1 --format json --average 2' \
     '--bar 6 0 0 4 --log --range 1e-300 1e300 --tolerance 441 --area 1 2 3 4' \
-    '--bar 1 2 3 4 --area 0 0 0 1 --tolerance=0'; do
+    '--bar 1 2 3 4 --area 0 0 0 1 --tolerance=0' '--picture f.png --find-bar --format json' \
+    '--find-bar --export-picture out.bmp' 'auto' '--format cpt --reverse auto 2147483647' \
+    '--bar auto --range 1 1e3 --log --area 0 0 9 9' '--bar=auto --linear --average 1' \
+    '--bar auto --bar 1 2 3 4 --area 1 1 1 1'; do
     line=$((line + 1))
     # shellcheck disable=SC2086
     printf '%s\0' $arguments | head -c -1 >"$out/commandline/line$line"
