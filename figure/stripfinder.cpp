@@ -38,6 +38,8 @@ struct RunTolerance
 };
 constexpr RunTolerance CleanPicture{ 10, 24, 1, false };
 constexpr RunTolerance NoisyPicture{ 22, 48, 2, true };
+// A strip of the loose search replaces one of the tight search when it is this much longer.
+constexpr double LooseGain = 1.05;
 // The thinnest and the shortest colour bar looked for, in pixels.
 constexpr int MinimumThickness = 5;
 constexpr int MinimumLength = 32;
@@ -52,6 +54,8 @@ constexpr int MaximumGap = 8;
 constexpr int SideDepth = 5;
 // Along at least this share of its length, the pixels beside the strip keep one colour.
 constexpr double MinimumCalmSides = 0.7;
+// No colour takes more than this share of a colour bar's length.
+constexpr double MaximumCommonShare = 0.6;
 // The colours along a colour bar span at least this distance in the colour cube.
 constexpr int MinimumColorSpan = 50;
 
@@ -238,6 +242,58 @@ void trimTriangles(const FigureGrid &grid, const RunTolerance &tolerance, Stack 
     }
 }
 
+// The colour of a row of a stack across its inner pixels (the median of each channel).
+QRgb rowColorOf(const FigureGrid &grid, const Stack &stack, int y)
+{
+    const int inner0 = std::min(stack.first + 1, stack.last);
+    const int inner1 = std::max(stack.last - 1, inner0);
+    std::vector<int> red;
+    std::vector<int> green;
+    std::vector<int> blue;
+    for (int x = inner0; x <= inner1; ++x) {
+        const QRgb pixel = grid.at(x, y);
+        red.push_back(qRed(pixel));
+        green.push_back(qGreen(pixel));
+        blue.push_back(qBlue(pixel));
+    }
+    const auto middle = [](std::vector<int> &values) {
+        auto centre = values.begin() + std::ptrdiff_t(values.size() / 2);
+        std::nth_element(values.begin(), centre, values.end());
+        return *centre;
+    };
+    return qRgb(middle(red), middle(green), middle(blue));
+}
+
+// Whether a row stands out from what lies beside it on both sides, as a strip's row does from
+// its frame or background; a row of background between two edges of compression noise does not.
+bool standsOut(const FigureGrid &grid, const RunTolerance &tolerance, const Stack &stack, int y)
+{
+    const QRgb color = rowColorOf(grid, stack, y);
+    for (const int direction : { -1, 1 }) {
+        bool edge = false;
+        for (int offset = 1; offset <= SideDepth && !edge; ++offset) {
+            const int x = direction < 0 ? stack.first - offset : stack.last + offset;
+            edge = x < 0 || x >= grid.width()
+                   || tolerance.distance(grid.at(x, y), color) > tolerance.step;
+        }
+        if (!edge) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The end rows of a stack that do not stand out from their sides.
+void trimBackground(const FigureGrid &grid, const RunTolerance &tolerance, Stack &stack)
+{
+    while (stack.rows.size() > 2 && !standsOut(grid, tolerance, stack, stack.rows.front())) {
+        stack.rows.erase(stack.rows.begin());
+    }
+    while (stack.rows.size() > 2 && !standsOut(grid, tolerance, stack, stack.rows.back())) {
+        stack.rows.pop_back();
+    }
+}
+
 // The rows at a stack's ends that noise kept out of it: the strip goes on while a row is one
 // colour across, edges included, and that colour follows on from the row before. A frame line
 // or the picture's background ends it; a frame in the strip's own colour (a dark map's black
@@ -246,26 +302,7 @@ void extendEnds(const FigureGrid &grid, const RunTolerance &tolerance, Stack &st
 {
     const int inner0 = std::min(stack.first + 1, stack.last);
     const int inner1 = std::max(stack.last - 1, inner0);
-    std::vector<int> red;
-    std::vector<int> green;
-    std::vector<int> blue;
-    const auto rowColor = [&](int y) {
-        red.clear();
-        green.clear();
-        blue.clear();
-        for (int x = inner0; x <= inner1; ++x) {
-            const QRgb pixel = grid.at(x, y);
-            red.push_back(qRed(pixel));
-            green.push_back(qGreen(pixel));
-            blue.push_back(qBlue(pixel));
-        }
-        const auto middle = [](std::vector<int> &values) {
-            auto centre = values.begin() + std::ptrdiff_t(values.size() / 2);
-            std::nth_element(values.begin(), centre, values.end());
-            return *centre;
-        };
-        return qRgb(middle(red), middle(green), middle(blue));
-    };
+    const auto rowColor = [&](int y) { return rowColorOf(grid, stack, y); };
     const auto oneColor = [&](int y, QRgb color) {
         for (int x = inner0; x <= inner1; ++x) {
             if (tolerance.distance(grid.at(x, y), color) > tolerance.spread / 2) {
@@ -280,7 +317,8 @@ void extendEnds(const FigureGrid &grid, const RunTolerance &tolerance, Stack &st
         std::vector<int> added;
         while (y >= 0 && y < grid.height() && added.size() < std::size_t(MaximumGap)) {
             const QRgb color = rowColor(y);
-            if (!oneColor(y, color) || tolerance.distance(color, previous) > tolerance.step) {
+            if (!oneColor(y, color) || tolerance.distance(color, previous) > tolerance.step
+                || !standsOut(grid, tolerance, stack, y)) {
                 break;
             }
             added.push_back(y);
@@ -343,6 +381,20 @@ int colorSpan(const std::vector<QRgb> &colors)
     return int(std::sqrt(double(squaredDistance(a, b))));
 }
 
+// The share of the strip taken by its commonest colour (to within a few levels): a band of
+// background crossed by tick marks or labels is mostly one colour, a colour bar of at least
+// three colours is not.
+double commonestShare(const std::vector<QRgb> &colors)
+{
+    QHash<QRgb, int> counts;
+    int most = 0;
+    for (const QRgb color : colors) {
+        most = std::max(most,
+                        ++counts[qRgb(qRed(color) >> 3, qGreen(color) >> 3, qBlue(color) >> 3)]);
+    }
+    return double(most) / double(colors.size());
+}
+
 int distinctColors(const std::vector<QRgb> &colors)
 {
     int count = 1;
@@ -359,6 +411,7 @@ void findIn(const QImage &image, const FigureGrid &grid, const RunTolerance &tol
 {
     for (Stack &stack : stacksOf(grid, tolerance)) {
         trimTriangles(grid, tolerance, stack);
+        trimBackground(grid, tolerance, stack);
         extendEnds(grid, tolerance, stack);
         const int y0 = stack.rows.front();
         const int y1 = stack.rows.back();
@@ -378,7 +431,7 @@ void findIn(const QImage &image, const FigureGrid &grid, const RunTolerance &tol
             continue;
         }
         const int distinct = distinctColors(colors);
-        if (distinct < 3) {
+        if (distinct < 3 || commonestShare(colors) > MaximumCommonShare) {
             continue;
         }
         const double filled = double(stack.rows.size()) / double(length);
@@ -398,9 +451,28 @@ std::vector<StripCandidate> findStrips(const QImage &image)
     }
     const FigureGrid upright(image, false);
     const FigureGrid turned(image, true);
-    for (const RunTolerance &tolerance : { CleanPicture, NoisyPicture }) {
-        findIn(image, upright, tolerance, found);
-        findIn(image, turned, tolerance, found);
+    findIn(image, upright, CleanPicture, found);
+    findIn(image, turned, CleanPicture, found);
+    // The loose search finds the strips of a compressed picture, and in a clean one the same
+    // strips as the tight search or a pixel or two into their frames: it replaces a strip of the
+    // tight search only where noise has cut that one clearly short.
+    std::vector<StripCandidate> loose;
+    findIn(image, upright, NoisyPicture, loose);
+    findIn(image, turned, NoisyPicture, loose);
+    const std::size_t tight = found.size();
+    for (const StripCandidate &candidate : loose) {
+        bool replaces = true;
+        for (std::size_t i = 0; i < tight; ++i) {
+            const BarStrip &other = found[i].strip;
+            if (other.orientation == candidate.strip.orientation
+                && other.rect.intersects(candidate.strip.rect)
+                && candidate.strip.length() < LooseGain * other.length()) {
+                replaces = false;
+            }
+        }
+        if (replaces) {
+            found.push_back(candidate);
+        }
     }
     std::sort(found.begin(), found.end(),
               [](const StripCandidate &a, const StripCandidate &b) { return a.score > b.score; });

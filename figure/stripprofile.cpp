@@ -23,7 +23,7 @@ constexpr double MaximumDriftShare = 0.3;
 constexpr int MinimumBlockLength = 6;
 // Between two blocks (and at the strip's ends) at most this many positions of blended colours:
 // a smoothed or compressed edge.
-constexpr int MaximumTransition = 12;
+constexpr int MaximumTransition = 20;
 // The blocks cover at least this share of the strip.
 constexpr double MinimumCoverage = 0.7;
 // Fewer blocks than this are no colour scale; more read as a continuous map drawn with few
