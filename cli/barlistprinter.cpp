@@ -113,24 +113,23 @@ QString barText(const FoundBar &bar, int index, int count, const QString &pictur
                          pointText(bar.from), pointText(bar.to))
                     .arg(bar.thickness());
 
-    QStringList ticks;
-    for (const TickLabel &tick : bar.ticks) {
-        ticks.append(tickText(tick));
-    }
-    const QString labels =
-            ticks.isEmpty()
-                    ? QStringLiteral("no tick labels read")
-                    : QStringLiteral("tick labels %1").arg(ticks.join(QStringLiteral(", ")));
     QString range = QStringLiteral("LOW HIGH");
     if (bar.range) {
         range = valueString(bar.range->low()) + u' ' + valueString(bar.range->high());
-        text += QStringLiteral("  range %1 to %2, %3; %4\n")
+        text += QStringLiteral("  range %1 to %2, %3, fitted to its tick labels\n")
                         .arg(valueString(bar.range->low()), valueString(bar.range->high()),
                              bar.range->isLogarithmic() ? QStringLiteral("logarithmic")
-                                                        : QStringLiteral("linear"),
-                             labels);
+                                                        : QStringLiteral("linear"));
     } else {
-        text += QStringLiteral("  range not known (the labels do not give one); %1\n").arg(labels);
+        text += QStringLiteral("  no range: fewer than two tick labels read, or they do not fit "
+                               "one scale\n");
+    }
+    if (!bar.ticks.empty()) {
+        QStringList ticks;
+        for (const TickLabel &tick : bar.ticks) {
+            ticks.append(tickText(tick));
+        }
+        text += QStringLiteral("  tick labels: %1\n").arg(ticks.join(QStringLiteral(", ")));
     }
     QString area = QStringLiteral("X Y W H");
     if (bar.area) {

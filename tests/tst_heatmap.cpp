@@ -65,6 +65,7 @@ private Q_SLOTS:
     void numpyReadsOneColumn();
     void aBarReadBetweenInnerTicksSaysSo_data();
     void aBarReadBetweenInnerTicksSaysSo();
+    void readmeShowsWhatFindBarPrints();
 
 private:
     // The value of the figure's pixel (x, y), absent for an empty field.
@@ -308,6 +309,19 @@ void tst_HeatMap::aBarReadBetweenInnerTicksSaysSo()
     const QString expected = warning.arg(column).arg(rowOf(lowTick)).arg(rowOf(highTick));
     QVERIFY2(QRegularExpression(expected).match(QString::fromUtf8(read.err)).hasMatch(),
              read.err.constData());
+}
+
+void tst_HeatMap::readmeShowsWhatFindBarPrints()
+{
+    RunOptions options;
+    options.workingDirectory = m_dir.path();
+    const Result found = runProgram(Program, { "--picture", "heatmap.png", "--find-bar" }, options);
+    QCOMPARE(found.exitCode, 0);
+    QVERIFY(found.out.startsWith("Colour bar 1 of 1: vertical, continuous, from ("));
+    QFile readme(QStringLiteral(VELMORA_README));
+    QVERIFY(readme.open(QIODevice::ReadOnly));
+    QVERIFY2(readme.readAll().contains("```\n" + found.out + "```\n"),
+             "the README shows another output of --find-bar on heatmap.png: " + found.out);
 }
 
 QTEST_GUILESS_MAIN(tst_HeatMap)
