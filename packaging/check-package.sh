@@ -32,7 +32,8 @@ for field in Maintainer Description Section; do
 done
 # The Qt libraries come from the library scan; the rest is loaded at run time and must be named.
 depends=$(dpkg-deb -f "$deb" Depends)
-for package in libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins qt6-translations-l10n; do
+for package in libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins qt6-translations-l10n \
+    libtesseract5 tesseract-ocr-eng; do
     grep -Eq "(^|, )$package( |,|$)" <<<"$depends" || fail "Depends lacks $package: $depends"
 done
 
