@@ -66,6 +66,7 @@ private Q_SLOTS:
     void aBarReadBetweenInnerTicksSaysSo_data();
     void aBarReadBetweenInnerTicksSaysSo();
     void readmeShowsWhatFindBarPrints();
+    void foundBarReadsTheField();
 
 private:
     // The value of the figure's pixel (x, y), absent for an empty field.
@@ -322,6 +323,51 @@ void tst_HeatMap::readmeShowsWhatFindBarPrints()
     QVERIFY(readme.open(QIODevice::ReadOnly));
     QVERIFY2(readme.readAll().contains("```\n" + found.out + "```\n"),
              "the README shows another output of --find-bar on heatmap.png: " + found.out);
+}
+
+void tst_HeatMap::foundBarReadsTheField()
+{
+    const QStringList picture = m_barArguments.mid(0, 2);
+    const Result found = run(Program, picture + QStringList{ "--find-bar", "--format", "json" });
+    QCOMPARE(found.exitCode, 0);
+    const QJsonObject bar = QJsonDocument::fromJson(found.out)
+                                    .object()
+                                    .value(QStringLiteral("bars"))
+                                    .toArray()
+                                    .at(0)
+                                    .toObject();
+    const QJsonArray range = bar.value(QStringLiteral("range")).toArray();
+    QCOMPARE(range.size(), 2);
+    QCOMPARE(bar.value(QStringLiteral("scale")).toString(), QStringLiteral("linear"));
+    const QRect area = boxOf(bar.value(QStringLiteral("area")));
+    QVERIFY(boxOf(m_figure.value(QStringLiteral("field"))).contains(area));
+
+    // Every cell's centre through the bar found and its fitted range: within 1 % of the range.
+    const QString csv = m_dir.filePath(QStringLiteral("auto.csv"));
+    const Result read = run(Program, picture + QStringList{ "--bar", "auto" }, csv);
+    QVERIFY2(read.exitCode == 0, read.err.constData());
+    QCOMPARE(read.err, QByteArray());
+    QFile file(csv);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> rows = file.readAll().trimmed().split('\n');
+    QCOMPARE(rows.size(), area.height());
+    for (const QJsonValue &entry : m_figure.value(QStringLiteral("cells")).toArray()) {
+        const QJsonArray cell = entry.toArray();
+        const QList<QByteArray> fields = rows.at(cell.at(1).toInt() - area.top()).split(',');
+        QCOMPARE(fields.size(), area.width());
+        const double value = fields.at(cell.at(0).toInt() - area.left()).toDouble();
+        QVERIFY2(std::abs(value - cell.at(2).toDouble()) <= 1.0,
+                 qPrintable(QStringLiteral("%1 for %2").arg(value).arg(cell.at(2).toDouble())));
+    }
+
+    // The colour table of auto takes the range fitted to the labels, written as --find-bar
+    // writes it.
+    const Result table = run(Program, picture + QStringList{ "--format", "cpt", "auto", "2" });
+    QCOMPARE(table.exitCode, 0);
+    const QList<QByteArray> lines = table.out.split('\n');
+    QVERIFY(lines.size() > 3);
+    const QByteArray low = found.out.mid(found.out.indexOf("\"range\": [") + 10).split(',').at(0);
+    QVERIFY2(lines.at(3).startsWith(low + '\t'), lines.at(3).constData());
 }
 
 QTEST_GUILESS_MAIN(tst_HeatMap)
