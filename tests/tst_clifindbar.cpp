@@ -72,6 +72,26 @@ QImage figure()
     return image;
 }
 
+// The strip of figure() beside a block of 30 x 30 pixels from (10, 20) in the colour of its row
+// 50, with a white speck at (25, 35).
+QImage speckledBlock()
+{
+    QImage image(100, 100, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    for (int row = 10; row < 90; ++row) {
+        for (int x = 80; x < 90; ++x) {
+            image.setPixel(x, row, gradientColor(row));
+        }
+    }
+    for (int y = 20; y < 50; ++y) {
+        for (int x = 10; x < 40; ++x) {
+            image.setPixel(x, y, gradientColor(50));
+        }
+    }
+    image.setPixel(25, 35, qRgb(255, 255, 255));
+    return image;
+}
+
 const QByteArray NoBarFound = "velmora-sample: no colour bar found.\n";
 
 QStringList words(const QString &text)
@@ -95,6 +115,7 @@ private Q_SLOTS:
     void autoValues_data();
     void autoValues();
     void valuesOfTheFoundArea();
+    void averageReadsTheAreaAsMedians();
     void failures_data();
     void failures();
     void usageErrors_data();
@@ -121,6 +142,7 @@ void tst_CliFindBar::initTestCase()
     QVERIFY(strip().save(path(QStringLiteral("strip"))));
     QVERIFY(steppedBar().save(path(QStringLiteral("stepped"))));
     QVERIFY(figure().save(path(QStringLiteral("figure"))));
+    QVERIFY(speckledBlock().save(path(QStringLiteral("speck"))));
     QImage blank(50, 40, QImage::Format_RGB32);
     blank.fill(Qt::white);
     QVERIFY(blank.save(path(QStringLiteral("blank"))));
@@ -323,6 +345,21 @@ void tst_CliFindBar::valuesOfTheFoundArea()
     QVERIFY(json.out.startsWith("{\"width\": 50, \"height\": 40, \"values\": [\n[29, "));
     const QJsonObject object = QJsonDocument::fromJson(json.out).object();
     QCOMPARE(object.value(QStringLiteral("values")).toArray().size(), 40);
+}
+
+void tst_CliFindBar::averageReadsTheAreaAsMedians()
+{
+    // Row 50 of the strip stands for 39; the speck has no value of its own, but the median of
+    // the 3 x 3 pixels around it is the block's colour.
+    const QStringList speck{
+        "--bar", "auto", "--range", "0", "79", "--area", "24", "35", "3", "1"
+    };
+    const Result single = sample(QStringLiteral("speck"), speck);
+    QCOMPARE(single.exitCode, 0);
+    QCOMPARE(single.out, QByteArray("39,,39\n"));
+    const Result medians = sample(QStringLiteral("speck"), speck + QStringList{ "--average", "1" });
+    QCOMPARE(medians.exitCode, 0);
+    QCOMPARE(medians.out, QByteArray("39,39,39\n"));
 }
 
 void tst_CliFindBar::failures_data()
