@@ -48,6 +48,28 @@ RED = (255, 0, 0)
 BLUE = (0, 0, 255)
 GREY = (128, 128, 128)
 SAMPLES = 256
+CODE = "code"
+CODE_BLUE = 128
+
+
+# The colour map of the coded drawing: 65536 colours on a continuous path through the red-green
+# plane (red counts up, green sweeps up and down), so that a colour drawn anywhere on it, also
+# between two of its points, tells the fraction of the range it was drawn for.
+def code_points():
+    points = []
+    for red in range(256):
+        greens = (0, 255) if red % 2 == 0 else (255, 0)
+        for index, green in enumerate(greens):
+            points.append(((red * 256 + 255 * index) / 65535.0, (red, green, CODE_BLUE)))
+    return points
+
+
+def decode(rgb):
+    """The fractions of the range coded by the pixels of rgb (h, w, 3), NaN off the path."""
+    red, green, blue = rgb[..., 0], rgb[..., 1], rgb[..., 2]
+    fine = np.where(red % 2 == 0, green, 255 - green)
+    fraction = (red * 256 + fine) / 65535.0
+    return np.where(blue == CODE_BLUE, fraction, np.nan)
 
 # Colour maps by family, as each producer names them.
 MPL_MAPS = {"perceptual": "viridis", "perceptual2": "magma", "rainbow": "jet",
@@ -104,7 +126,7 @@ def mpl_colormap(spec, colours=None):
         if spec["kind"] == "stepped" and spec["mpl"] == "lut":
             return plt.get_cmap(name, spec["steps"])
         return plt.get_cmap(name)
-    return mcolors.ListedColormap([np.array(colours) / 255.0] * 2)
+    return mcolors.ListedColormap([np.array(colours) / 255.0] * 256)
 
 
 def mpl_draw(spec, path, colours=None):
@@ -126,7 +148,7 @@ def mpl_draw(spec, path, colours=None):
     if spec["scale"] == "log":
         norm = mcolors.LogNorm(vmin=low, vmax=high)
     elif spec["kind"] == "stepped" and spec["mpl"] == "boundary":
-        norm = mcolors.BoundaryNorm(levels, ncolors=cmap.N if colours is None else 2)
+        norm = mcolors.BoundaryNorm(levels, ncolors=cmap.N)
     else:
         norm = mcolors.Normalize(vmin=low, vmax=high)
     extend = "both" if spec["extend"] else "neither"
@@ -209,6 +231,9 @@ def mpl_colours(spec):
 # gnuplot
 
 def gnuplot_palette_lines(spec, colours):
+    if colours == CODE:
+        return ["set palette defined (%s)" % ", ".join(
+            '%.9f "#%02x%02x%02x"' % ((t,) + rgb) for t, rgb in code_points())]
     if colours is not None:
         hex_colour = "#%02x%02x%02x" % tuple(colours)
         return ['set palette defined (0 "%s", 1 "%s")' % (hex_colour, hex_colour)]
@@ -227,6 +252,27 @@ def gnuplot_palette_lines(spec, colours):
     return lines
 
 
+def gnuplot_boxes(spec):
+    """The plot's left, right, bottom and top and the colour box's origin and size, in
+    fractions of the picture from its bottom left."""
+    if spec["orientation"] == "horizontal":
+        return (0.12, 0.95, 0.3, 0.92), (0.12, 0.08, 0.83, 0.05)
+    return (0.12, 0.78, 0.12, 0.92), (0.83, 0.12, 0.04, 0.80)
+
+
+def gnuplot_geometry(spec):
+    """Where the colour box's low and high ends fall, in picture pixels along the bar."""
+    # Both terminals put a fraction f of the width at the centre of pixel f * (width - 1) (the
+    # same upwards); libgd's rows lie half a pixel lower. Measured on their tick marks.
+    width, height = spec["size"]
+    row_shift = 0.5 if spec["gnuplot_term"] == "png" else 0.0
+    _, (x, y, w, h) = gnuplot_boxes(spec)
+    if spec["orientation"] == "horizontal":
+        return {"ends": [x * (width - 1) + 0.5, (x + w) * (width - 1) + 0.5]}
+    return {"ends": [(1 - y) * (height - 1) + 0.5 + row_shift,
+                     (1 - y - h) * (height - 1) + 0.5 + row_shift]}
+
+
 def gnuplot_script(spec, path, colours, data_path):
     width, height = spec["size"]
     terminal = spec["gnuplot_term"]
@@ -237,7 +283,7 @@ def gnuplot_script(spec, path, colours, data_path):
         term = 'set terminal pngcairo size %d,%d font "%s"' % (width, height, font)
     lines = [term, 'set output "%s"' % path]
     lines += gnuplot_palette_lines(spec, colours)
-    if spec["kind"] == "stepped":
+    if spec["kind"] == "stepped" and colours is None:
         lines.append("set palette maxcolors %d" % spec["steps"])
     lines += ["unset key", "set xrange [0:4]", "set yrange [0:3]", "set xlabel 'x (km)'",
               "set ylabel 'y (km)'", "set tics out"]
@@ -246,10 +292,13 @@ def gnuplot_script(spec, path, colours, data_path):
     lines.append("set cbrange [%r:%r]" % (spec["low"], spec["high"]))
     if spec["kind"] == "stepped":
         lines.append("set cbtics %r" % ((spec["high"] - spec["low"]) / spec["steps"] * 2))
-    if spec["orientation"] == "horizontal":
-        lines += ["set bmargin at screen 0.3", "set tmargin at screen 0.92",
-                  "set lmargin at screen 0.12", "set rmargin at screen 0.95",
-                  "set colorbox horizontal user origin screen 0.12,0.07 size screen 0.83,0.05"]
+    # The plot and the box are placed in fractions of the picture, so that the box's ends are
+    # known to a fraction of a pixel.
+    plot_box, colour_box = gnuplot_boxes(spec)
+    lines += ["set lmargin at screen %g" % plot_box[0], "set rmargin at screen %g" % plot_box[1],
+              "set bmargin at screen %g" % plot_box[2], "set tmargin at screen %g" % plot_box[3]]
+    lines.append("set colorbox %s user origin screen %g,%g size screen %g,%g" % (
+        spec["orientation"], *colour_box))
     if spec.get("title"):
         lines.append("set title '%s'" % spec["title"])
     rows, columns = spec["grid_shape"]
@@ -330,7 +379,7 @@ def write_cpt(path, segments, extras):
 
 def gmt_makecpt(spec, work):
     low, high = spec["low"], spec["high"]
-    command = ["gmt", "makecpt", "-C" + GMT_MAPS[spec["cmap"]], "-D", "--COLOR_MODEL=rgb"]
+    command = ["gmt", "makecpt", "-C" + GMT_MAPS[spec["cmap"]], "-D", "-Fr"]
     if spec["scale"] == "log":
         a, b = math.log10(low), math.log10(high)
         command += ["-T%r/%r/%r" % (a, b, (b - a) / 64), "-Q", "-Z"]
@@ -361,7 +410,13 @@ def gmt_draw(spec, path, colours, work):
                     "-I%r/%r" % (4.0 / columns, 3.0 / rows)], check=True, capture_output=True)
     real = gmt_makecpt(spec, work)
     cpt = real
-    if colours is not None:
+    if colours == CODE:
+        points = code_points()
+        segments = [(to_value(t0, spec), list(c0), to_value(t1, spec), list(c1))
+                    for (t0, c0), (t1, c1) in zip(points, points[1:])]
+        cpt = os.path.join(work, "code.cpt")
+        write_cpt(cpt, segments, {"B": list(GREY), "F": list(GREY), "N": [128] * 3})
+    elif colours is not None:
         segments, extras = read_cpt(real)
         one = list(colours)
         segments = [(z0, one, z1, one) for z0, _, z1, _ in segments]
@@ -440,7 +495,7 @@ def rectangle_of(box):
     return [columns.start, rows.start, columns.stop - columns.start, rows.stop - rows.start]
 
 
-def recover_layout(spec, red_path, blue_path, geometry=None):
+def recover_layout(spec, red_path, blue_path, geometry=None, code=None):
     red = np.asarray(Image.open(red_path).convert("RGB")).astype(int)
     blue = np.asarray(Image.open(blue_path).convert("RGB")).astype(int)
     if red.shape != blue.shape:
@@ -499,6 +554,29 @@ def recover_layout(spec, red_path, blue_path, geometry=None):
         return low + t * (high - low)
 
     bar["range"] = [value_at(position_from), value_at(position_to)]
+    if code is not None and not geometry:
+        # The coded drawing tells the fraction of the range of every strip pixel: a straight
+        # line through them gives the values at the ends to a fraction of a pixel.
+        positions = np.arange(start, end + 1)
+        line = code[start:end + 1, centre] if vertical else code[centre, start:end + 1]
+        inside = full[start:end + 1, centre] if vertical else full[centre, start:end + 1]
+        # Red alone counts up along the path and survives the blending of two neighbouring
+        # colours (gnuplot draws its smooth box in small antialiased pieces): a first line
+        # through it, then the full code where it lies near that line.
+        coarse = (line[:, 0] + 0.5) / 256.0
+        slope, offset = np.polyfit(positions[inside], coarse[inside], 1)
+        fine = decode(line)
+        good = inside & np.isfinite(fine)
+        good[good] = np.abs(fine[good] - (offset + slope * positions[good])) < 2.0 / 256
+        if good.sum() >= 0.3 * len(positions):
+            slope, offset = np.polyfit(positions[good], fine[good], 1)
+            residual = np.abs(fine[good] - (offset + slope * positions[good]))
+        else:
+            residual = np.abs(coarse[inside] - (offset + slope * positions[inside]))
+        bar["fit_residual_px"] = float(np.percentile(residual, 95) / abs(slope))
+        low_position, high_position = (end, start) if vertical else (start, end)
+        bar["range"] = [float(to_value(offset + slope * low_position, spec)),
+                        float(to_value(offset + slope * high_position, spec))]
     # The area's edges, touched pixels included (a frame half covering a pixel).
     ax, ay, aw, ah = area_rect
     area_touched = touched.copy()
@@ -509,14 +587,18 @@ def recover_layout(spec, red_path, blue_path, geometry=None):
     lines_near = lines_touched[(lines_touched >= ay - 3) & (lines_touched <= ay + ah + 2)]
     edges = ((float(columns_near.min()) + ax) / 2, (float(columns_near.max() + 1) + ax + aw) / 2,
              (float(lines_near.min()) + ay) / 2, (float(lines_near.max() + 1) + ay + ah) / 2)
-    if geometry:
+    if geometry and "edges" in geometry:
         edges = geometry["edges"]
     area_full = full[ay:ay + ah, ax:ax + aw] & (labels[ay:ay + ah, ax:ax + aw] == found[0][2])
     return bar, area_rect, edges, area_full
 
 
-def truth_values(spec, area_rect, edges, area_full):
+def truth_values(spec, area_rect, edges, area_full, code=None):
     ax, ay, aw, ah = area_rect
+    if code is not None:
+        values = to_value(decode(code[ay:ay + ah, ax:ax + aw]), spec).astype(np.float32)
+        values[~area_full] = np.nan
+        return values
     left, right, top, bottom = edges
     px = ax + np.arange(aw) + 0.5
     py = ay + np.arange(ah) + 0.5
@@ -569,14 +651,22 @@ def draw_one(spec, folder):
         geometry = draw(real, None)
         draw(red, RED)
         draw(blue, BLUE)
-        bar, area_rect, edges, area_full = recover_layout(spec, red, blue, geometry)
+        code = None
+        if producer != "matplotlib":
+            coded = os.path.join(work, "code.png")
+            draw(coded, CODE)
+            code = np.asarray(Image.open(coded).convert("RGB")).astype(int)
+        if producer == "gnuplot":
+            # gnuplot draws its smooth box in steps that lag behind its axis; the axis counts.
+            geometry = gnuplot_geometry(spec)
+        bar, area_rect, edges, area_full = recover_layout(spec, red, blue, geometry, code)
         if producer == "matplotlib":
             colours = mpl_colours(spec)
         elif producer == "gnuplot":
             colours = gnuplot_colours(spec, work)
         else:
             colours = gmt_colours(spec, work)
-        values = truth_values(spec, area_rect, edges, area_full)
+        values = truth_values(spec, area_rect, edges, area_full, code)
         image = Image.open(real).convert("RGB")
         if spec["format"] == "jpeg":
             picture = name + ".jpg"
@@ -592,7 +682,8 @@ def draw_one(spec, folder):
             "steps": spec["steps"] if spec["kind"] == "stepped" else 0,
             "scale": spec["scale"], "extend": spec["extend"], "field": spec["field"],
             "from": bar["from"], "to": bar["to"], "thickness": bar["thickness"],
-            "range": bar["range"], "area": area_rect, "values": name + ".values.f32",
+            "range": bar["range"], "range_fit_residual_px": bar.get("fit_residual_px"),
+            "limits": [spec["low"], spec["high"]], "area": area_rect, "values": name + ".values.f32",
             "colours": ["#%02X%02X%02X" % tuple(int(round(c * 255)) for c in colour[:3])
                         for colour in colours],
         }
