@@ -801,15 +801,20 @@ def full_set():
 
 
 def test_set():
-    return [
-        figure("matplotlib", "perceptual", "vertical", values="odd"),
-        figure("matplotlib", "rainbow", "horizontal", values="signed", extend=True),
-        figure("matplotlib", "perceptual", "vertical", "stepped", 8, values="positive",
-               mpl="lut"),
-        figure("matplotlib", "perceptual", "vertical", values="log"),
-        figure("gnuplot", "perceptual", "vertical", values="odd"),
-        figure("GMT", "perceptual", "vertical", values="positive"),
-    ]
+    """A handful of figures under names of their own, for the tests."""
+    figures = {
+        "matplotlib-vertical": figure("matplotlib", "perceptual", "vertical", values="odd"),
+        "matplotlib-horizontal": figure("matplotlib", "rainbow", "horizontal", values="signed",
+                                        extend=True),
+        "matplotlib-stepped": figure("matplotlib", "perceptual", "vertical", "stepped", 8,
+                                     values="positive", mpl="lut"),
+        "matplotlib-log": figure("matplotlib", "perceptual", "vertical", values="log"),
+        "gnuplot": figure("gnuplot", "perceptual", "vertical", values="odd"),
+        "gmt": figure("GMT", "perceptual", "vertical", values="positive"),
+    }
+    for name, spec in figures.items():
+        spec["name"] = name
+    return list(figures.values())
 
 
 def main():
@@ -819,6 +824,8 @@ def main():
     parser.add_argument("--only", nargs="*", default=None, help="names of figures to draw")
     parser.add_argument("--jobs", type=int, default=2)
     parser.add_argument("--list", action="store_true", help="only print the figures' names")
+    parser.add_argument("--keep", action="store_true",
+                        help="keep the figures already drawn by this very generator")
     arguments = parser.parse_args()
     specs = full_set() if arguments.set == "full" else test_set()
     names = [spec["name"] for spec in specs]
@@ -830,17 +837,26 @@ def main():
         print("\n".join(spec["name"] for spec in specs))
         return 0
     os.makedirs(arguments.folder, exist_ok=True)
+    drawn = specs
+    if arguments.keep:
+        newest = os.path.getmtime(os.path.abspath(__file__))
+
+        def is_current(spec):
+            truth = os.path.join(arguments.folder, spec["name"] + ".json")
+            return os.path.exists(truth) and os.path.getmtime(truth) >= newest
+
+        drawn = [spec for spec in specs if not is_current(spec)]
     failures = 0
     with concurrent.futures.ProcessPoolExecutor(max_workers=max(1, arguments.jobs)) as pool:
-        for name, problem in pool.map(draw_one, specs, [arguments.folder] * len(specs)):
+        for name, problem in pool.map(draw_one, drawn, [arguments.folder] * len(drawn)):
             if problem:
                 failures += 1
                 print("%s: %s" % (name, problem), file=sys.stderr)
     with open(os.path.join(arguments.folder, "figures.json"), "w") as out:
         json.dump({"set": arguments.set, "figures": [spec["name"] for spec in specs]}, out,
                   indent=1)
-    print("%d figures drawn into %s, %d failed" % (len(specs) - failures, arguments.folder,
-                                                 failures))
+    print("%d figures drawn into %s, %d kept, %d failed" % (
+        len(drawn) - failures, arguments.folder, len(specs) - len(drawn), failures))
     return 1 if failures else 0
 
 
