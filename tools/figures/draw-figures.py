@@ -244,6 +244,16 @@ def gnuplot_palette_lines(spec, colours):
         lines = ["set palette gray"]
     elif family == "perceptual2":
         lines = ["set palette rgbformulae 7,5,15"]
+    elif spec["kind"] == "stepped":
+        # A stepped palette as gnuplot users write one: each colour from one step to the next.
+        cmap = plt.get_cmap(MPL_MAPS[family])
+        steps = spec["steps"]
+        points = []
+        for i in range(steps):
+            colour = "#%02x%02x%02x" % tuple(int(round(c * 255))
+                                             for c in cmap((i + 0.5) / steps)[:3])
+            points += ['%d "%s"' % (i, colour), '%d "%s"' % (i + 1, colour)]
+        lines = ["set palette defined (%s)" % ", ".join(points)]
     else:
         cmap = plt.get_cmap(MPL_MAPS[family])
         points = ", ".join('%g "#%02x%02x%02x"' % ((i / 15,) + tuple(
@@ -290,8 +300,6 @@ def gnuplot_script(spec, path, colours, data_path):
     if spec["scale"] == "log":
         lines.append("set log cb")
     lines.append("set cbrange [%r:%r]" % (spec["low"], spec["high"]))
-    if spec["kind"] == "stepped":
-        lines.append("set cbtics %r" % ((spec["high"] - spec["low"]) / spec["steps"] * 2))
     # The plot and the box are placed in fractions of the picture, so that the box's ends are
     # known to a fraction of a pixel.
     plot_box, colour_box = gnuplot_boxes(spec)
@@ -436,8 +444,6 @@ def gmt_draw(spec, path, colours, work):
     bar = ["-C" + cpt, position]
     if spec["scale"] == "log":
         bar += ["-Q", "-Bx1pf3"]
-    elif spec["kind"] == "stepped":
-        bar += ["-Bx%r" % ((spec["high"] - spec["low"]) / spec["steps"] * 2)]
     else:
         bar += ["-Baf"]
     stem = os.path.join(work, "gmtfigure")
@@ -609,7 +615,12 @@ def truth_values(spec, area_rect, edges, area_full, code=None):
     if spec["producer"] == "matplotlib" and spec["kind"] == "stepped" and \
             spec["mpl"] == "contourf":
         g = smooth_field(uu, vv)
-        clean = np.ones_like(g, dtype=bool)
+        # A pixel whose corners lie in two blocks may show either.
+        steps = spec["steps"]
+        du, dv = 0.5 / (right - left), 0.5 / (bottom - top)
+        blocks = [np.floor(np.clip(smooth_field(uu + su * du, vv + sv * dv), 0, 1 - 1e-9) * steps)
+                  for su in (-1, 1) for sv in (-1, 1)]
+        clean = np.all([b == blocks[0] for b in blocks], axis=0)
     else:
         rows, columns = grid.shape
         cu = np.clip((uu * columns).astype(int), 0, columns - 1)
