@@ -341,6 +341,8 @@ struct FigureResult
     ValueCheck trueRangeValues; // through the found bar with the truth's range at its ends
     bool coloursMeasured = false;
     int worstChannel = 0;
+    // The same reading along the true bar: how far the producer's own bar is from its map.
+    int truthWorstChannel = 0;
     double findMs = 0;
     QStringList problems;
 };
@@ -408,6 +410,9 @@ FigureResult measureFigure(const Truth &truth, LabelReader &reader)
     } catch (const PictureError &error) {
         result.problems << QStringLiteral("picture not read: %1").arg(error.commandLineMessage());
         return result;
+    }
+    if (!truth.jpeg) {
+        result.truthWorstChannel = worstColourChannel(picture, truth, barOf(truth));
     }
     QElapsedTimer timer;
     timer.start();
@@ -525,8 +530,10 @@ FigureResult measureFigure(const Truth &truth, LabelReader &reader)
         result.coloursMeasured = true;
         result.worstChannel = worstColourChannel(picture, truth, bar);
         if (result.worstChannel > ColourTolerance) {
-            result.problems << QStringLiteral("auto N colours: a channel off by %1")
-                                       .arg(result.worstChannel);
+            result.problems << QStringLiteral("auto N colours: a channel off by %1 (on the "
+                                              "true bar: %2)")
+                                       .arg(result.worstChannel)
+                                       .arg(result.truthWorstChannel);
         }
     }
     return result;
@@ -552,6 +559,7 @@ struct Tally
     int valueFigures = 0;
     int colourFigures = 0;
     int coloursRight = 0;
+    int truthColoursRight = 0;
 
     void add(const FigureResult &result)
     {
@@ -574,9 +582,10 @@ struct Tally
         }
         trueRangeErrors.insert(trueRangeErrors.end(), result.trueRangeValues.errors.begin(),
                                result.trueRangeValues.errors.end());
-        if (result.coloursMeasured) {
+        if (!result.truth.jpeg) {
             ++colourFigures;
-            coloursRight += result.worstChannel <= ColourTolerance;
+            coloursRight += result.coloursMeasured && result.worstChannel <= ColourTolerance;
+            truthColoursRight += result.truthWorstChannel <= ColourTolerance;
         }
     }
 
@@ -611,9 +620,11 @@ QStringList tallyCells(const Tally &tally)
              percent(tally.otherWithValue, tally.otherPixels),
              percent(tally.rightBlock, tally.blockPixels),
              trueRange,
-             tally.colourFigures > 0
-                     ? QStringLiteral("%1 of %2").arg(tally.coloursRight).arg(tally.colourFigures)
-                     : QStringLiteral("–") };
+             tally.colourFigures > 0 ? QStringLiteral("%1 of %2 (true bar: %3)")
+                                               .arg(tally.coloursRight)
+                                               .arg(tally.colourFigures)
+                                               .arg(tally.truthColoursRight)
+                                     : QStringLiteral("–") };
 }
 
 // Draws the figures unless the folder holds the full set drawn by this very generator.
@@ -875,7 +886,10 @@ int runFigureBenchmarks(const FigureBenchSettings &settings)
                         .arg(grouped(all.otherWithValue), grouped(all.otherPixels)),
                 verdict(all.valueFigures > 0 && all.otherWithValue == 0) }));
     print(row({ QStringLiteral("auto N colours within 6 of the colour map per channel (PNG)"),
-                QStringLiteral("%1 of %2 figures").arg(png.coloursRight).arg(png.colourFigures),
+                QStringLiteral("%1 of %2 figures (on the true bar: %3)")
+                        .arg(png.coloursRight)
+                        .arg(png.colourFigures)
+                        .arg(png.truthColoursRight),
                 verdict(png.colourFigures > 0 && png.coloursRight == png.colourFigures) }));
     print(row({ QStringLiteral("Finding the bar on a 2000 × 1500 figure ≤ 0.5 s including OCR"),
                 timings.findMs ? seconds(*timings.findMs) : notMeasured,
