@@ -612,29 +612,29 @@ def truth_values(spec, area_rect, edges, area_full, code=None):
     v = (bottom - py) / (bottom - top)
     uu, vv = np.meshgrid(u, v)
     grid, coarse = field_grid(spec)
-    if spec["producer"] == "matplotlib" and spec["kind"] == "stepped" and \
-            spec["mpl"] == "contourf":
-        g = smooth_field(uu, vv)
-        # A pixel whose corners lie in two blocks may show either.
-        steps = spec["steps"]
-        du, dv = 0.5 / (right - left), 0.5 / (bottom - top)
-        blocks = [np.floor(np.clip(smooth_field(uu + su * du, vv + sv * dv), 0, 1 - 1e-9) * steps)
-                  for su in (-1, 1) for sv in (-1, 1)]
-        clean = np.all([b == blocks[0] for b in blocks], axis=0)
-    else:
-        rows, columns = grid.shape
+    rows, columns = grid.shape
+    if coarse:
         cu = np.clip((uu * columns).astype(int), 0, columns - 1)
         cv = np.clip((vv * rows).astype(int), 0, rows - 1)
-        g = grid[cv, cu] if coarse else smooth_field(uu, vv)
+        g = grid[cv, cu]
+        # A pixel within a pixel of a cell edge may show either cell.
+        cell_w = (right - left) / columns
+        cell_h = (bottom - top) / rows
+        fu = (uu * columns) % 1.0
+        fv = (vv * rows) % 1.0
+        clean = (np.minimum(fu, 1 - fu) * cell_w > 1.0) & (np.minimum(fv, 1 - fv) * cell_h > 1.0)
+    else:
+        g = smooth_field(uu, vv)
         clean = np.ones_like(g, dtype=bool)
-        if coarse:
-            # A pixel within a pixel of a cell edge may show either cell.
-            cell_w = (right - left) / columns
-            cell_h = (bottom - top) / rows
-            fu = (uu * columns) % 1.0
-            fv = (vv * rows) % 1.0
-            clean &= (np.minimum(fu, 1 - fu) * cell_w > 1.0)
-            clean &= (np.minimum(fv, 1 - fv) * cell_h > 1.0)
+        if spec["kind"] == "stepped":
+            # A pixel near the edge between two blocks may show either: the drawn grid's cells
+            # reach a little beyond the pixel's corners.
+            steps = spec["steps"]
+            du = 0.5 / (right - left) + 1.0 / min(columns, 300)
+            dv = 0.5 / (bottom - top) + 1.0 / min(rows, 225)
+            blocks = [np.floor(np.clip(smooth_field(uu + su * du, vv + sv * dv), 0, 1 - 1e-9)
+                               * steps) for su in (-1, 1) for sv in (-1, 1)]
+            clean = np.all([b == blocks[0] for b in blocks], axis=0)
     values = to_value(g, spec).astype(np.float32)
     values[~(clean & area_full)] = np.nan
     return values
