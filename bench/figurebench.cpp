@@ -309,10 +309,10 @@ ValueCheck checkValues(const ScalePicture &picture, const Truth &truth, const Fo
             check.errors.push_back(errors[i]);
         }
     }
-    // Text, axes and background inside the found area: the truth's area and the pixel around
-    // it (half covered by the frame) are left out.
+    // Text, axes and background inside the found area: the truth's area and the two pixels
+    // around it (under the frame, half data) are left out.
     if (bar.area) {
-        const QRect data = truth.area.adjusted(-1, -1, 1, 1);
+        const QRect data = truth.area.adjusted(-2, -2, 2, 2);
         const QRect found = bar.area->intersected(QRect(QPoint(0, 0), truth.size));
         for (int y = found.top(); y <= found.bottom(); ++y) {
             for (int x = found.left(); x <= found.right(); ++x) {
@@ -362,7 +362,8 @@ bool rangeMatches(const Truth &truth, const BarRange &range)
 // The colours `auto N` reads: N points from the low end to the high end, by the ends rule on a
 // continuous bar and by the centres rule on a stepped one, against the colour map at the
 // value the truth's axis gives each point.
-int worstColourChannel(const ScalePicture &picture, const Truth &truth, const FoundBar &bar)
+int worstColourChannel(const ScalePicture &picture, const Truth &truth, const FoundBar &bar,
+                       QString *where = nullptr)
 {
     const bool stepped = bar.kind == FoundBar::Kind::Stepped && bar.steps > 0;
     const std::int64_t count = stepped ? bar.steps : 256;
@@ -393,9 +394,21 @@ int worstColourChannel(const ScalePicture &picture, const Truth &truth, const Fo
             };
             expected = qRgb(mix(qRed), mix(qGreen), mix(qBlue));
         }
-        worst = std::max({ worst, std::abs(redOf(colour) - qRed(expected)),
-                           std::abs(greenOf(colour) - qGreen(expected)),
-                           std::abs(blueOf(colour) - qBlue(expected)) });
+        const int off = std::max({ std::abs(redOf(colour) - qRed(expected)),
+                                   std::abs(greenOf(colour) - qGreen(expected)),
+                                   std::abs(blueOf(colour) - qBlue(expected)) });
+        if (off > worst && where) {
+            *where = QStringLiteral("colour %1 of %2 at (%3, %4): #%5, map #%6")
+                             .arg(i + 1)
+                             .arg(count)
+                             .arg(point.x)
+                             .arg(point.y)
+                             .arg(QString::asprintf("%02X%02X%02X", redOf(colour), greenOf(colour),
+                                                    blueOf(colour)))
+                             .arg(QString::asprintf("%02X%02X%02X", qRed(expected),
+                                                    qGreen(expected), qBlue(expected)));
+        }
+        worst = std::max(worst, off);
     }
     return worst;
 }
@@ -528,11 +541,13 @@ FigureResult measureFigure(const Truth &truth, LabelReader &reader)
     }
     if (!truth.jpeg) {
         result.coloursMeasured = true;
-        result.worstChannel = worstColourChannel(picture, truth, bar);
+        QString where;
+        result.worstChannel = worstColourChannel(picture, truth, bar, &where);
         if (result.worstChannel > ColourTolerance) {
-            result.problems << QStringLiteral("auto N colours: a channel off by %1 (on the "
-                                              "true bar: %2)")
+            result.problems << QStringLiteral("auto N colours: a channel off by %1, %2 (on the "
+                                              "true bar: %3)")
                                        .arg(result.worstChannel)
+                                       .arg(where)
                                        .arg(result.truthWorstChannel);
         }
     }
@@ -652,7 +667,8 @@ bool drawFigures(const FigureBenchSettings &settings, QStringList *names)
         }
         return result;
     };
-    if (listInfo.exists() && listInfo.lastModified() >= generatorInfo.lastModified()) {
+    if (listInfo.exists()
+        && (settings.keepFigures || listInfo.lastModified() >= generatorInfo.lastModified())) {
         if (const std::optional<QStringList> cached = readList()) {
             progress(QStringLiteral("Figures: %1 kept in %2")
                              .arg(cached->size())
@@ -816,7 +832,8 @@ int runFigureBenchmarks(const FigureBenchSettings &settings)
         QStringLiteral("Value error, median (% of range)"),
         QStringLiteral("95th percentile"),
         QStringLiteral("Data pixels without a value"),
-        QStringLiteral("Other pixels of the found area given a value"),
+        QStringLiteral("Other pixels of the found area given a value (2 px around the data "
+                       "left out)"),
         QStringLiteral("Stepped: pixels in the right block"),
         QStringLiteral("Values with the true range at the found ends: median / 95th"),
         QStringLiteral("auto N colours within 6 (PNG)"),

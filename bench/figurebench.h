@@ -11,6 +11,8 @@ struct FigureBenchSettings
     /// The folder the figures are drawn into once and kept in; drawn again when the generator
     /// is newer than them.
     QString cacheFolder;
+    /// Take the figures in cacheFolder as they are, however old (a set drawn elsewhere).
+    bool keepFigures = false;
     /// Also a line for every figure where the finder went wrong, and what was wrong.
     bool verbose = false;
 };
