@@ -415,7 +415,8 @@ def gmt_draw(spec, path, colours, work):
     np.savetxt(xyz, np.column_stack([uu.ravel(), vv.ravel(), values.ravel()]), fmt="%.10g")
     nc = os.path.join(work, "field.nc")
     subprocess.run(["gmt", "xyz2grd", xyz, "-G" + nc, "-R0/4/0/3", "-r",
-                    "-I%r/%r" % (4.0 / columns, 3.0 / rows)], check=True, capture_output=True)
+                    "-I%r/%r" % (4.0 / columns, 3.0 / rows)], check=True, capture_output=True,
+                   cwd=work)
     real = gmt_makecpt(spec, work)
     cpt = real
     if colours == CODE:
