@@ -207,7 +207,6 @@ def mpl_draw(spec, path, colours=None):
 
 def mpl_colours(spec):
     """The colours along the bar from its low end to its high end."""
-    low, high = spec["low"], spec["high"]
     cmap = mpl_colormap(spec)
     positions = (np.arange(SAMPLES) + 0.5) / SAMPLES
     if spec["kind"] == "stepped":
