@@ -331,8 +331,6 @@ def gnuplot_draw(spec, path, colours, work):
 def gnuplot_colours(spec, work):
     script = os.path.join(work, "palette.gp")
     lines = ["set terminal dumb"] + gnuplot_palette_lines(spec, None)
-    if spec["kind"] == "stepped":
-        lines.append("set palette maxcolors %d" % spec["steps"])
     lines += ["test palette", "do for [i=1:|$PALETTE|] { print $PALETTE[i] }"]
     with open(script, "w") as out:
         out.write("\n".join(lines) + "\n")
@@ -341,6 +339,14 @@ def gnuplot_colours(spec, work):
             if len(line.split()) == 5]
     table = np.array([row[1:4] for row in rows])
     positions = (np.arange(SAMPLES) + 0.5) / SAMPLES
+    if spec["kind"] == "stepped":
+        # With maxcolors N, block i has the palette's colour at i / (N - 1): the first block
+        # its low end, the last its high end.
+        steps = spec["steps"]
+        block = np.minimum((positions * steps).astype(int), steps - 1)
+        positions = block / (steps - 1.0)
+        index = np.minimum(np.round(positions * (len(table) - 1)).astype(int), len(table) - 1)
+        return table[index]
     index = np.minimum((positions * len(table)).astype(int), len(table) - 1)
     return table[index]
 
@@ -863,9 +869,10 @@ def main():
             if problem:
                 failures += 1
                 print("%s: %s" % (name, problem), file=sys.stderr)
-    with open(os.path.join(arguments.folder, "figures.json"), "w") as out:
-        json.dump({"set": arguments.set, "figures": [spec["name"] for spec in specs]}, out,
-                  indent=1)
+    if arguments.only is None:
+        with open(os.path.join(arguments.folder, "figures.json"), "w") as out:
+            json.dump({"set": arguments.set, "figures": [spec["name"] for spec in specs]}, out,
+                      indent=1)
     print("%d figures drawn into %s, %d kept, %d failed" % (
         len(drawn) - failures, arguments.folder, len(specs) - len(drawn), failures))
     return 1 if failures else 0
