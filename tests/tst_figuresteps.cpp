@@ -104,6 +104,9 @@ void tst_FigureSteps::fitTicks_data()
             << std::vector{ tick("5", 5, 100) } << false << false << 0.0 << 0.0;
     QTest::newRow("two labels of one value give nothing")
             << std::vector{ tick("5", 5, 100), tick("5", 5, 200) } << false << false << 0.0 << 0.0;
+    QTest::newRow("powers of ten read without raising their exponents give nothing")
+            << std::vector{ tick("100", 100, 300), tick("101", 101, 200), tick("102", 102, 100) }
+            << false << false << 0.0 << 0.0;
     QTest::newRow("labels that lost their decimal point give nothing")
             << std::vector{ tick("-039", -39, 221), tick("292", 292, 175), tick("623", 623, 128) }
             << false << false << 0.0 << 0.0;
