@@ -1,5 +1,6 @@
 #include "labellocator.h"
 
+#include "colorvalue.h"
 #include "scalepicture.h"
 
 #include <QRgb>
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -37,9 +39,15 @@ constexpr double TickWidthFraction = 0.02;
 constexpr int MinimumTickWidth = 4;
 // Inward tick marks are looked for in this fraction of the strip's thickness at its edge.
 constexpr double InwardTickDepth = 0.3;
+// A frame's line across the strip's end lies within this many pixels of it and differs from
+// both sides by at least EndLineDifference.
+constexpr int EndLineDepth = 3;
+constexpr int EndLineDifference = 64;
+// An inward tick mark differs from the strip's colour by at least this much.
+constexpr int MarkDifference = 64;
 // Glyphs of one label on a horizontal bar are at most this many text heights apart; labels
 // are farther apart.
-constexpr double CharacterGap = 0.6;
+constexpr double CharacterGap = 0.8;
 // Beside a vertical bar, columns of text more than this many text heights apart are not one
 // column of labels.
 constexpr double ColumnGap = 1.5;
@@ -116,6 +124,17 @@ public:
             return QPoint(m_side == BarSide::After ? rect.right() + 1 + v : rect.left() - 1 - v, u);
         }
         return QPoint(u, m_side == BarSide::After ? rect.bottom() + 1 + v : rect.top() - 1 - v);
+    }
+    /// The bar coordinates (u, v) of a picture point, as a point (u, v).
+    QPoint fromPicture(QPoint p) const
+    {
+        const QRect &rect = m_strip.rect;
+        if (m_strip.isVertical()) {
+            return QPoint(p.y(), m_side == BarSide::After ? p.x() - rect.right() - 1
+                                                          : rect.left() - 1 - p.x());
+        }
+        return QPoint(p.x(), m_side == BarSide::After ? p.y() - rect.bottom() - 1
+                                                      : rect.top() - 1 - p.y());
     }
     QRgb pixel(int u, int v) const
     {
@@ -296,8 +315,29 @@ double tickCentre(const InkMap &ink, const Component &c, int u0)
 struct Tick
 {
     double position = 0;
-    int width = 0;
+    // Out from the bar: major ticks (the labelled ones) are longer than minor ones.
+    int length = 0;
 };
+
+// The tick mark a label stands at: the nearest long one within reach of its middle, else the
+// nearest short one.
+std::optional<double> tickOf(const std::vector<Tick> &ticks, double middle, double reach)
+{
+    int longest = 0;
+    for (const Tick &tick : ticks) {
+        if (std::abs(tick.position - middle) <= reach) {
+            longest = std::max(longest, tick.length);
+        }
+    }
+    std::optional<double> best;
+    for (const Tick &tick : ticks) {
+        if (std::abs(tick.position - middle) <= reach && tick.length * 4 >= longest * 3
+            && (!best || std::abs(tick.position - middle) < std::abs(*best - middle))) {
+            best = tick.position;
+        }
+    }
+    return best;
+}
 
 // Tick marks drawn inwards over the strip's edge: pixels near the edge that differ from the
 // strip's colour in the middle at the same position along the bar.
@@ -321,6 +361,7 @@ std::vector<Tick> inwardTicks(const ScalePicture &picture, const BarStrip &strip
         return reinterpret_cast<const QRgb *>(image.constScanLine(p.y()))[p.x()];
     };
     const int middle = strip.thickness() / 2;
+    std::vector<int> lengths(strip.length(), 0);
     for (int k = 0; k < strip.length(); ++k) {
         const int u = along0 + k;
         const QRgb inside = at(u, middle);
@@ -329,16 +370,18 @@ std::vector<Tick> inwardTicks(const ScalePicture &picture, const BarStrip &strip
             sum += distance(at(u, w), inside);
         }
         marks[k] = sum / depth;
+        while (lengths[k] < middle && distance(at(u, lengths[k]), inside) >= MarkDifference) {
+            ++lengths[k];
+        }
     }
     std::vector<Tick> ticks;
-    constexpr int markThreshold = 64;
     for (int k = 0; k < strip.length();) {
-        if (marks[k] < markThreshold) {
+        if (marks[k] < MarkDifference) {
             ++k;
             continue;
         }
         int end = k;
-        while (end + 1 < strip.length() && marks[end + 1] >= markThreshold) {
+        while (end + 1 < strip.length() && marks[end + 1] >= MarkDifference) {
             ++end;
         }
         if (end - k + 1 <= maximumWidth) {
@@ -348,11 +391,58 @@ std::vector<Tick> inwardTicks(const ScalePicture &picture, const BarStrip &strip
                 sum += marks[j];
                 weighted += double(marks[j]) * j;
             }
-            ticks.push_back({ along0 + weighted / sum, end - k + 1 });
+            ticks.push_back({ along0 + weighted / sum,
+                              *std::max_element(lengths.begin() + k, lengths.begin() + end + 1) });
         }
         k = end + 1;
     }
     return ticks;
+}
+
+// The lines that close the strip at its ends (a frame), where they are drawn: the darkness-
+// weighted middle of the rows (columns) just beyond each end that differ both from the
+// background and from the strip's end colours all across.
+std::vector<Tick> endLines(const ScalePicture &picture, const BarStrip &strip, QRgb background)
+{
+    const QRect &rect = strip.rect;
+    const bool vertical = strip.isVertical();
+    const int along0 = vertical ? rect.top() : rect.left();
+    const int along1 = vertical ? rect.bottom() : rect.right();
+    const int across0 = vertical ? rect.left() : rect.top();
+    auto at = [&](int u, int w) {
+        return vertical ? picture.pixel(across0 + w, u) : picture.pixel(u, across0 + w);
+    };
+    auto rgb = [](ColorValue c) { return qRgb(redOf(c), greenOf(c), blueOf(c)); };
+    std::vector<Tick> lines;
+    for (const auto &[end, step] : { std::pair(along0, -1), std::pair(along1, 1) }) {
+        double sum = 0;
+        double weighted = 0;
+        for (int k = 1; k <= EndLineDepth; ++k) {
+            const int u = end + step * k;
+            int total = 0;
+            for (int w = 0; w < strip.thickness(); ++w) {
+                const ColorValue c = at(u, w);
+                if (c == NoPixel) {
+                    total = 0;
+                    break;
+                }
+                total += std::min(distance(rgb(c), background), distance(rgb(c), rgb(at(end, w))));
+            }
+            const int mean = total / std::max(1, strip.thickness());
+            if (mean < EndLineDifference) {
+                if (sum > 0) {
+                    break;
+                }
+                continue;
+            }
+            sum += mean;
+            weighted += double(mean) * u;
+        }
+        if (sum > 0) {
+            lines.push_back({ weighted / sum, 0 });
+        }
+    }
+    return lines;
 }
 
 // The height of the text: the taller glyphs (digits) among the components, across the line.
@@ -426,38 +516,42 @@ QImage glyphCrop(const ScalePicture &picture, const InkMap &ink, const SideView 
                  const std::vector<const Component *> &glyphs, QRgb background, int margin)
 {
     QRect box;
+    std::vector<int> members;
     for (const Component *c : glyphs) {
         box = box.united(c->box);
+        members.push_back(c->id);
     }
+    auto isOther = [&](int i, int v) {
+        if (i < 0 || v < 0 || i >= ink.uCount || v >= ink.vCount) {
+            return false;
+        }
+        const int label = ink.label[ink.index(i, v)];
+        return label != 0 && std::find(members.begin(), members.end(), label) == members.end();
+    };
     const QRect crop = box.adjusted(-margin, -margin, margin, margin);
     QImage result(crop.size(), QImage::Format_RGB32);
     result.fill(background);
     const QImage &image = picture.image();
-    for (const Component *c : glyphs) {
-        for (int v = std::max(ink.frameEnd, c->vMin - 1);
-             v <= std::min(ink.vCount - 1, c->vMax + 1); ++v) {
-            for (int i = std::max(0, c->uMin - 1); i <= std::min(ink.uCount - 1, c->uMax + 1);
-                 ++i) {
-                // The glyph's pixels and their neighbours (its soft edge), but no other glyph's.
-                bool near = false;
-                for (int dv = -1; dv <= 1 && !near; ++dv) {
-                    for (int di = -1; di <= 1 && !near; ++di) {
-                        const int ni = i + di;
-                        const int nv = v + dv;
-                        near = ni >= 0 && nv >= 0 && ni < ink.uCount && nv < ink.vCount
-                               && ink.label[ink.index(ni, nv)] == c->id;
-                    }
+    for (int y = crop.top(); y <= crop.bottom(); ++y) {
+        for (int x = crop.left(); x <= crop.right(); ++x) {
+            const QPoint at = view.fromPicture(QPoint(x, y));
+            const int i = at.x() - view.u0();
+            const int v = at.y();
+            if (i < 0 || i >= ink.uCount || v < ink.frameEnd || v >= ink.vCount) {
+                continue;
+            }
+            // Everything in the box but other labels' glyphs, tick marks and their soft edges:
+            // faint parts of this label (a thin decimal point) stay.
+            bool other = false;
+            for (int dv = -1; dv <= 1 && !other; ++dv) {
+                for (int di = -1; di <= 1 && !other; ++di) {
+                    other = isOther(i + di, v + dv)
+                            && (ink.label[ink.index(i, v)] == 0 || (di == 0 && dv == 0));
                 }
-                const int label = ink.label[ink.index(i, v)];
-                if (!near || (label != 0 && label != c->id)) {
-                    continue;
-                }
-                const QPoint p = view.toPicture(view.u0() + i, v);
-                if (!crop.contains(p)) {
-                    continue;
-                }
-                result.setPixel(p - crop.topLeft(),
-                                reinterpret_cast<const QRgb *>(image.constScanLine(p.y()))[p.x()]);
+            }
+            if (!other) {
+                result.setPixel(x - crop.left(), y - crop.top(),
+                                reinterpret_cast<const QRgb *>(image.constScanLine(y))[x]);
             }
         }
     }
@@ -540,7 +634,7 @@ std::vector<LocatedLabel> locateTickLabels(const ScalePicture &picture, const Ba
     for (const Component &c : ink.components) {
         if (c.vMin <= ink.frameEnd + 1 && c.uExtent() <= maximumTickWidth
             && c.vExtent() <= maximumTickLength) {
-            ticks.push_back({ tickCentre(ink, c, view.u0()), c.uExtent() });
+            ticks.push_back({ tickCentre(ink, c, view.u0()), c.vExtent() });
             tickLength = std::max(tickLength, c.vMax + 1);
         } else if ((c.uExtent() > maximumGlyph || c.vExtent() > maximumGlyph)
                    && overlaps(c.uMin + view.u0(), c.uMax + view.u0(), along0, along1)) {
@@ -551,8 +645,8 @@ std::vector<LocatedLabel> locateTickLabels(const ScalePicture &picture, const Ba
     for (const Component &c : ink.components) {
         const bool isTick = c.vMin <= ink.frameEnd + 1 && c.uExtent() <= maximumTickWidth
                             && c.vExtent() <= maximumTickLength;
-        if (!isTick && c.vMax < limit && c.uExtent() <= maximumGlyph && c.vExtent() <= maximumGlyph
-            && c.count >= 2) {
+        if (!isTick && c.vMax < limit && c.uExtent() <= maximumGlyph
+            && c.vExtent() <= maximumGlyph) {
             glyphs.push_back(&c);
         }
     }
@@ -629,18 +723,16 @@ std::vector<LocatedLabel> locateTickLabels(const ScalePicture &picture, const Ba
         for (const Component *c : members) {
             label.box = label.box.united(c->box);
         }
+        // A label stands centred at its tick: across a vertical bar its text without the
+        // raised exponent, along a horizontal one all of it.
         const double middle = vertical ? (textBox.top() + textBox.bottom()) / 2.0
-                                       : (textBox.left() + textBox.right()) / 2.0;
+                                       : (label.box.left() + label.box.right()) / 2.0;
         const double reach = vertical ? std::max(2.0, textBox.height() * 0.75)
-                                      : std::max(2.0, textBox.width() / 2.0 + 1);
+                                      : std::max(2.0, label.box.width() / 2.0 + 1);
         label.position = middle;
-        double best = reach;
-        for (const Tick &tick : ticks) {
-            if (std::abs(tick.position - middle) <= best) {
-                best = std::abs(tick.position - middle);
-                label.position = tick.position;
-                label.hasTick = true;
-            }
+        if (const std::optional<double> tick = tickOf(ticks, middle, reach)) {
+            label.position = *tick;
+            label.hasTick = true;
         }
         label.isBeyondEnds =
                 label.position < along0 - tolerance || label.position > along1 + tolerance;
@@ -650,21 +742,31 @@ std::vector<LocatedLabel> locateTickLabels(const ScalePicture &picture, const Ba
         }
         result.push_back(label);
     }
-    // Without outward tick marks the labels may stand at marks drawn inwards over the strip.
-    const bool anyTick = std::any_of(result.begin(), result.end(),
-                                     [](const LocatedLabel &l) { return l.hasTick; });
-    if (!anyTick) {
-        const std::vector<Tick> inward = inwardTicks(picture, strip, side, maximumTickWidth);
+    // Labels without an outward tick mark may stand at marks drawn inwards over the strip, or
+    // at an end of the bar where its frame closes it.
+    if (std::any_of(result.begin(), result.end(),
+                    [](const LocatedLabel &l) { return !l.hasTick; })) {
+        // An end line counts as long as the longest inward mark: a label at the end belongs
+        // to it rather than to a short mark beside it.
+        std::vector<Tick> inward = inwardTicks(picture, strip, side, maximumTickWidth);
+        int longest = 1;
+        for (const Tick &tick : inward) {
+            longest = std::max(longest, tick.length);
+        }
+        for (Tick line : endLines(picture, strip, background)) {
+            line.length = longest;
+            inward.push_back(line);
+        }
         for (LocatedLabel &label : result) {
+            if (label.hasTick) {
+                continue;
+            }
             const double middle = label.position;
-            double best = vertical ? std::max(2.0, height * 0.75)
-                                   : std::max(2.0, label.box.width() / 2.0 + 1);
-            for (const Tick &tick : inward) {
-                if (std::abs(tick.position - middle) <= best) {
-                    best = std::abs(tick.position - middle);
-                    label.position = tick.position;
-                    label.hasTick = true;
-                }
+            const double reach = vertical ? std::max(2.0, height * 0.75)
+                                          : std::max(2.0, label.box.width() / 2.0 + 1);
+            if (const std::optional<double> tick = tickOf(inward, middle, reach)) {
+                label.position = *tick;
+                label.hasTick = true;
             }
             label.isBeyondEnds =
                     label.position < along0 - tolerance || label.position > along1 + tolerance;
