@@ -45,6 +45,18 @@ constexpr int EndLineDepth = 3;
 constexpr int EndLineDifference = 64;
 // An inward tick mark differs from the strip's colour by at least this much.
 constexpr int MarkDifference = 64;
+// A minus is a flat glyph (at most MinusThickness of the digits' height thick) whose middle lies
+// between MinusLow and MinusHigh of their height above their bottom; digits lower than
+// MinimumDigitHeight pixels are too small to tell.
+constexpr double MinusThickness = 0.25;
+constexpr double MinusLow = 0.2;
+constexpr double MinusHigh = 0.75;
+constexpr int MinimumDigitHeight = 5;
+// A factor printed once for all labels stands within FactorDistance text heights beyond the
+// end of a vertical bar, or below (above) the labels within FactorReach text heights of the
+// end of a horizontal one.
+constexpr int FactorDistance = 3;
+constexpr int FactorReach = 6;
 // Glyphs of one label on a horizontal bar are at most this many text heights apart; labels
 // are farther apart.
 constexpr double CharacterGap = 0.8;
@@ -558,6 +570,40 @@ QImage glyphCrop(const ScalePicture &picture, const InkMap &ink, const SideView 
     return result;
 }
 
+// Takes a leading minus off the glyphs and gives it as text: "−" for a minus as wide as a digit
+// (the minus sign), "-" for a narrower one (a hyphen); nothing when the first glyph is not a
+// minus. The recogniser alone misses short minus signs now and then, which would turn a
+// negative label into a positive one.
+QString takeMinus(std::vector<const Component *> &glyphs)
+{
+    if (glyphs.size() < 2) {
+        return {};
+    }
+    std::sort(glyphs.begin(), glyphs.end(),
+              [](const Component *a, const Component *b) { return a->box.left() < b->box.left(); });
+    int height = 0;
+    int bottom = std::numeric_limits<int>::min();
+    std::vector<int> widths;
+    for (size_t i = 1; i < glyphs.size(); ++i) {
+        height = std::max(height, glyphs[i]->box.height());
+        bottom = std::max(bottom, glyphs[i]->box.bottom());
+        widths.push_back(glyphs[i]->box.width());
+    }
+    const QRect first = glyphs.front()->box;
+    const double middle = (first.top() + first.bottom()) / 2.0;
+    const bool flat = first.height() <= std::max(2.0, height * MinusThickness)
+                      && first.width() >= 2 * first.height();
+    const bool centred =
+            middle < bottom - height * MinusLow && middle > bottom - height * MinusHigh;
+    if (!flat || !centred || height < MinimumDigitHeight) {
+        return {};
+    }
+    glyphs.erase(glyphs.begin());
+    std::sort(widths.begin(), widths.end());
+    const int digit = widths[widths.size() / 2];
+    return first.width() * 10 >= digit * 9 ? QStringLiteral("\u2212") : QStringLiteral("-");
+}
+
 // Splits a label's glyphs into its text and a raised exponent after it ("10" and "-2").
 void splitExponent(const std::vector<const Component *> &glyphs,
                    std::vector<const Component *> &text, std::vector<const Component *> &exponent)
@@ -602,7 +648,217 @@ void splitExponent(const std::vector<const Component *> &glyphs,
     exponent.assign(sorted.begin() + first, sorted.end());
 }
 
+// The most common colour of a region, to within 3 bits a channel, averaged over its pixels.
+QRgb regionBackground(const QImage &image, const QRect &region)
+{
+    std::vector<int> counts(1 << 15, 0);
+    auto bin = [](QRgb c) { return (qRed(c) >> 3) << 10 | (qGreen(c) >> 3) << 5 | qBlue(c) >> 3; };
+    for (int y = region.top(); y <= region.bottom(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = region.left(); x <= region.right(); ++x) {
+            ++counts[bin(line[x])];
+        }
+    }
+    const int mode = int(std::max_element(counts.begin(), counts.end()) - counts.begin());
+    std::int64_t red = 0, green = 0, blue = 0, n = 0;
+    for (int y = region.top(); y <= region.bottom(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = region.left(); x <= region.right(); ++x) {
+            if (bin(line[x]) == mode) {
+                red += qRed(line[x]);
+                green += qGreen(line[x]);
+                blue += qBlue(line[x]);
+                ++n;
+            }
+        }
+    }
+    return n == 0 ? qRgb(255, 255, 255) : qRgb(int(red / n), int(green / n), int(blue / n));
+}
+
 } // namespace
+
+std::optional<LocatedLabel> locateFactor(const ScalePicture &picture, const BarStrip &strip,
+                                         BarSide side, const std::vector<LocatedLabel> &labels)
+{
+    const QImage &image = picture.image();
+    const QRect &rect = strip.rect;
+    if (labels.empty() || rect.isEmpty() || !image.rect().contains(rect)) {
+        return std::nullopt;
+    }
+    QRect labelBoxes;
+    std::vector<int> heights;
+    for (const LocatedLabel &label : labels) {
+        labelBoxes = labelBoxes.united(label.box);
+        heights.push_back(label.box.height());
+    }
+    std::sort(heights.begin(), heights.end());
+    const int height = std::max(MinimumDigitHeight, heights[heights.size() / 2]);
+
+    // Above the top of a vertical bar (over the bar and its labels); beyond the labels at the
+    // right end of a horizontal one.
+    QRect region;
+    if (strip.isVertical()) {
+        int bottom = rect.top() - 1;
+        // The frame's line across the bar's end is not text.
+        auto rowIsLine = [&](int y) {
+            if (y < 0) {
+                return false;
+            }
+            const QRgb inside = image.pixel(rect.center().x(), rect.top());
+            int count = 0;
+            for (int x = rect.left(); x <= rect.right(); ++x) {
+                count += distance(image.pixel(x, y), inside) >= MarkDifference ? 1 : 0;
+            }
+            return count * 2 >= rect.width();
+        };
+        while (bottom >= 0 && rect.top() - bottom <= EndLineDepth && rowIsLine(bottom)) {
+            --bottom;
+        }
+        region = QRect(QPoint(std::min(rect.left(), labelBoxes.left()) - FactorReach * height,
+                              rect.top() - FactorDistance * height),
+                       QPoint(std::max(rect.right(), labelBoxes.right()) + height, bottom));
+    } else {
+        const int left = rect.right() - FactorReach * height;
+        const int right = rect.right() + FactorReach * height;
+        if (side == BarSide::After) {
+            region = QRect(QPoint(left, labelBoxes.bottom() + 1),
+                           QPoint(right, labelBoxes.bottom() + FactorDistance * height));
+        } else {
+            region = QRect(QPoint(left, labelBoxes.top() - FactorDistance * height),
+                           QPoint(right, labelBoxes.top() - 1));
+        }
+    }
+    region = region.intersected(image.rect());
+    if (region.width() < 3 || region.height() < 3) {
+        return std::nullopt;
+    }
+    // The region as a side view of a strip along its top or bottom edge, the end nearest the
+    // bar first: the same ink, glyph and exponent rules as for labels.
+    const QRgb background = regionBackground(image, region);
+    std::vector<std::uint8_t> difference(size_t(region.width()) * region.height());
+    int largest = 0;
+    for (int y = region.top(); y <= region.bottom(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = region.left(); x <= region.right(); ++x) {
+            const int d = distance(line[x], background);
+            difference[size_t(y - region.top()) * region.width() + (x - region.left())] =
+                    std::uint8_t(d);
+            largest = std::max(largest, d);
+        }
+    }
+    const int threshold = std::max(MinimumInk, int(largest * InkFraction));
+    std::vector<int> label(difference.size(), 0);
+    std::vector<Component> components;
+    std::vector<int> stack;
+    const int width = region.width();
+    for (size_t start = 0; start < difference.size(); ++start) {
+        if (difference[start] < threshold || label[start] != 0) {
+            continue;
+        }
+        Component c;
+        c.id = int(components.size()) + 1;
+        label[start] = c.id;
+        stack.push_back(int(start));
+        while (!stack.empty()) {
+            const int at = stack.back();
+            stack.pop_back();
+            const int x = at % width;
+            const int y = at / width;
+            c.uMin = std::min(c.uMin, x);
+            c.uMax = std::max(c.uMax, x);
+            c.vMin = std::min(c.vMin, y);
+            c.vMax = std::max(c.vMax, y);
+            ++c.count;
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = x + dx;
+                    const int ny = y + dy;
+                    if (nx < 0 || ny < 0 || nx >= width || ny >= region.height()) {
+                        continue;
+                    }
+                    const int n = ny * width + nx;
+                    if (label[n] == 0 && difference[n] >= threshold) {
+                        label[n] = c.id;
+                        stack.push_back(n);
+                    }
+                }
+            }
+        }
+        c.box = QRect(QPoint(region.left() + c.uMin, region.top() + c.vMin),
+                      QPoint(region.left() + c.uMax, region.top() + c.vMax));
+        components.push_back(c);
+    }
+    // The line of text nearest the bar, of glyphs no larger than the labels' text.
+    std::vector<const Component *> glyphs;
+    for (const Component &c : components) {
+        // Glyphs cut by the region's edge belong to something else (a label at the bar's end).
+        const bool cut = c.box.left() <= region.left() || c.box.right() >= region.right()
+                         || c.box.top() <= region.top() || c.box.bottom() >= region.bottom();
+        bool isLabel = false;
+        for (const LocatedLabel &l : labels) {
+            isLabel = isLabel || l.box.intersects(c.box);
+        }
+        if (!cut && !isLabel && c.box.width() <= 2 * height && c.box.height() <= 2 * height) {
+            glyphs.push_back(&c);
+        }
+    }
+    if (glyphs.empty()) {
+        return std::nullopt;
+    }
+    const bool upwards = strip.isVertical() || side == BarSide::Before;
+    const Component *nearest = *std::min_element(
+            glyphs.begin(), glyphs.end(), [&](const Component *a, const Component *b) {
+                return upwards ? a->box.bottom() > b->box.bottom() : a->box.top() < b->box.top();
+            });
+    const int lineBottom = upwards ? nearest->box.bottom() : nearest->box.top() + 2 * height;
+    std::vector<const Component *> members;
+    for (const Component *c : glyphs) {
+        if (c->box.bottom() <= lineBottom + 1 && c->box.top() >= lineBottom - 2 * height) {
+            members.push_back(c);
+        }
+    }
+    std::vector<const Component *> text;
+    std::vector<const Component *> exponent;
+    splitExponent(members, text, exponent);
+    auto crop = [&](const std::vector<const Component *> &part) {
+        QRect box;
+        std::vector<int> ids;
+        for (const Component *c : part) {
+            box = box.united(c->box);
+            ids.push_back(c->id);
+        }
+        const int margin = std::max(2, height / 3);
+        const QRect area = box.adjusted(-margin, -margin, margin, margin);
+        QImage result(area.size(), QImage::Format_RGB32);
+        result.fill(background);
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                if (!region.contains(x, y)) {
+                    continue;
+                }
+                const int id = label[size_t(y - region.top()) * width + (x - region.left())];
+                if (id == 0 || std::find(ids.begin(), ids.end(), id) != ids.end()) {
+                    result.setPixel(x - area.left(), y - area.top(), image.pixel(x, y));
+                }
+            }
+        }
+        return result;
+    };
+    LocatedLabel factor;
+    factor.isFactor = true;
+    for (const Component *c : members) {
+        factor.box = factor.box.united(c->box);
+    }
+    factor.sign = takeMinus(text);
+    factor.glyphs = int(text.size());
+    factor.text = crop(text);
+    if (!exponent.empty()) {
+        factor.exponentSign = takeMinus(exponent);
+        factor.exponentGlyphs = int(exponent.size());
+        factor.exponent = crop(exponent);
+    }
+    return factor;
+}
 
 std::vector<LocatedLabel> locateTickLabels(const ScalePicture &picture, const BarStrip &strip,
                                            BarSide side)
@@ -736,8 +992,12 @@ std::vector<LocatedLabel> locateTickLabels(const ScalePicture &picture, const Ba
         }
         label.isBeyondEnds =
                 label.position < along0 - tolerance || label.position > along1 + tolerance;
+        label.sign = takeMinus(text);
+        label.glyphs = int(text.size());
         label.text = glyphCrop(picture, ink, view, text, background, margin);
         if (!exponent.empty()) {
+            label.exponentSign = takeMinus(exponent);
+            label.exponentGlyphs = int(exponent.size());
             label.exponent = glyphCrop(picture, ink, view, exponent, background, margin);
         }
         result.push_back(label);

@@ -35,7 +35,9 @@ constexpr double GapFraction = 1.0;
 // darkest pixel.
 constexpr double InkFraction = 0.5;
 // The characters of numbers as plotting programs print them.
-const char *const Whitelist = "0123456789.,+-eE^x\u00D7\u2212";
+// The recogniser reads a long minus as a dash, and a one with a foot as the letter l; both are
+// let through and written back as what they are (see recognise()).
+const char *const Whitelist = "0123456789.,+-eE^x\u00D7\u2212\u2013\u2014lI|";
 
 const char *const Language = "eng";
 
@@ -124,6 +126,25 @@ QRect inkBounds(const QImage &grey)
     return bottom < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
+// The recogniser's reading as the characters of a number: a one read as a letter becomes a
+// one, and the dashes it reads for one minus sign (a hyphen and a dash side by side) one minus.
+QString numberText(const QString &reading)
+{
+    QString text;
+    for (const QChar c : reading) {
+        const bool dash =
+                c == u'-' || c == QChar(0x2212) || c == QChar(0x2013) || c == QChar(0x2014);
+        if (dash && !text.isEmpty()
+            && (text.back() == u'-' || text.back() == QChar(0x2212) || text.back() == QChar(0x2013)
+                || text.back() == QChar(0x2014))) {
+            text.back() = QChar(0x2212);
+            continue;
+        }
+        text += c == u'l' || c == u'I' || c == u'|' ? QChar(u'1') : c;
+    }
+    return text;
+}
+
 } // namespace
 
 struct LabelReader::Engine
@@ -195,7 +216,7 @@ struct LabelReader::Engine
                 }
             } while (it->Next(tesseract::RIL_SYMBOL));
         }
-        result.text = result.text.simplified();
+        result.text = numberText(result.text.simplified());
         result.confidence = result.text.isEmpty() ? 0 : std::clamp(confidence, 0, 100);
         return result;
     }

@@ -15,6 +15,43 @@ namespace {
 // Readings the recogniser is less sure of are left out rather than guessed at.
 constexpr int MinimumConfidence = 50;
 
+bool isMinus(QChar c)
+{
+    return c == u'-' || c == QChar(0x2212) || c == QChar(0x2013) || c == QChar(0x2014);
+}
+
+// The recogniser's reading of a crop with the given number of glyphs, its dashes written as
+// the minus sign plotting programs print; empty when characters went missing (fewer than the
+// glyphs) or when a sign stands where one was already taken off.
+QString plainText(const QString &reading, int glyphs, bool hasSign)
+{
+    QString text;
+    for (const QChar c : reading) {
+        text += c == QChar(0x2013) || c == QChar(0x2014) ? QChar(0x2212) : c;
+    }
+    qsizetype characters = 0;
+    for (const QChar c : text) {
+        characters += c.isSpace() ? 0 : 1;
+    }
+    if (text.isEmpty() || characters < glyphs
+        || (hasSign && (isMinus(text.front()) || text.front() == u'+'))) {
+        return {};
+    }
+    return text;
+}
+
+// The raised characters of a label's text.
+QString superscriptDigits(const QString &text)
+{
+    QString raised;
+    for (const QChar c : text) {
+        if (!superscriptText(c).isEmpty() || c == QChar(0x207B) || c == QChar(0x207A)) {
+            raised += c;
+        }
+    }
+    return raised;
+}
+
 std::vector<TickLabel> readSide(std::vector<LocatedLabel> located, const BarStrip &strip,
                                 LabelReader &reader)
 {
@@ -28,6 +65,7 @@ std::vector<TickLabel> readSide(std::vector<LocatedLabel> located, const BarStri
     const std::vector<LabelText> texts = reader.readAll(crops);
     std::vector<TickLabel> labels;
     double factor = 1;
+    double offset = 0;
     size_t next = 0;
     for (const LocatedLabel &label : located) {
         const LabelText text = texts[next++];
@@ -39,18 +77,29 @@ std::vector<TickLabel> readSide(std::vector<LocatedLabel> located, const BarStri
             || (!label.exponent.isNull() && exponent.confidence < MinimumConfidence)) {
             continue;
         }
-        QString printed = text.text;
+        QString printed = plainText(text.text, label.glyphs, !label.sign.isEmpty());
+        if (printed.isEmpty()) {
+            continue;
+        }
+        printed.prepend(label.sign);
         if (!label.exponent.isNull()) {
-            const QString raised = superscriptText(exponent.text);
+            const QString raised =
+                    plainText(exponent.text, label.exponentGlyphs, !label.exponentSign.isEmpty());
             if (raised.isEmpty()) {
                 continue;
             }
-            printed += raised;
+            printed += superscriptText(label.exponentSign + raised);
         }
-        if (label.isBeyondEnds) {
+        if (label.isFactor) {
+            // "1e-3" multiplies every label, "+1.5e3" is added to every label.
             if (const std::optional<double> f = tickFactor(printed)) {
                 factor = *f;
+            } else if (printed.startsWith(u'+')) {
+                offset = tickValue(printed).value_or(0);
             }
+            continue;
+        }
+        if (label.isBeyondEnds) {
             continue;
         }
         const std::optional<double> value = tickValue(printed);
@@ -64,10 +113,29 @@ std::vector<TickLabel> readSide(std::vector<LocatedLabel> located, const BarStri
         tick.at = strip.pointAt(int(std::lround(label.position)));
         labels.push_back(tick);
     }
-    if (factor != 1) {
-        for (TickLabel &tick : labels) {
-            tick.value *= factor;
-        }
+    for (TickLabel &tick : labels) {
+        tick.value = tick.value * factor + offset;
+    }
+    // A log bar's labels carry raised exponents; one read without ("102" for "10²", the
+    // exponent run into the base) is doubtful.
+    const auto raised = std::count_if(labels.begin(), labels.end(), [](const TickLabel &t) {
+        return !superscriptDigits(t.text).isEmpty();
+    });
+    if (raised >= 2) {
+        labels.erase(std::remove_if(labels.begin(), labels.end(),
+                                    [](const TickLabel &t) {
+                                        return superscriptDigits(t.text).isEmpty();
+                                    }),
+                     labels.end());
+    }
+    return labels;
+}
+
+std::vector<LocatedLabel> withFactor(const ScalePicture &picture, const BarStrip &strip,
+                                     BarSide side, std::vector<LocatedLabel> labels)
+{
+    if (std::optional<LocatedLabel> factor = locateFactor(picture, strip, side, labels)) {
+        labels.push_back(*factor);
     }
     return labels;
 }
@@ -82,18 +150,28 @@ std::vector<TickLabel> findTickLabels(const ScalePicture &picture, const BarStri
     }
     std::vector<LocatedLabel> after = locateTickLabels(picture, strip, BarSide::After);
     std::vector<LocatedLabel> before = locateTickLabels(picture, strip, BarSide::Before);
-    // The side with more labels beside the bar is read first; the other only when the first
-    // gives fewer than two.
+    // The side with more labels at tick marks of the bar is read first (text beside a bar
+    // may belong to something else, a heat map's axis), the other only when the first gives
+    // fewer than two.
     auto inside = [](const std::vector<LocatedLabel> &labels) {
         return std::count_if(labels.begin(), labels.end(),
                              [](const LocatedLabel &l) { return !l.isBeyondEnds; });
     };
-    if (inside(before) > inside(after)) {
+    auto ticked = [](const std::vector<LocatedLabel> &labels) {
+        return std::count_if(labels.begin(), labels.end(),
+                             [](const LocatedLabel &l) { return !l.isBeyondEnds && l.hasTick; });
+    };
+    BarSide first = BarSide::After;
+    BarSide second = BarSide::Before;
+    if (std::pair(ticked(before), inside(before)) > std::pair(ticked(after), inside(after))) {
         std::swap(after, before);
+        std::swap(first, second);
     }
-    std::vector<TickLabel> labels = readSide(after, strip, reader);
+    std::vector<TickLabel> labels =
+            readSide(withFactor(picture, strip, first, after), strip, reader);
     if (labels.size() < 2 && inside(before) >= 2) {
-        std::vector<TickLabel> other = readSide(before, strip, reader);
+        std::vector<TickLabel> other =
+                readSide(withFactor(picture, strip, second, before), strip, reader);
         if (other.size() > labels.size()) {
             labels = other;
         }

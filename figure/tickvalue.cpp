@@ -15,7 +15,7 @@ bool isMinus(QChar c)
 {
     // The hyphen, the minus sign and the dashes a recogniser may read for one.
     return c == u'-' || c == QChar(0x2212) || c == QChar(0x2013) || c == QChar(0x2012)
-           || c == QChar(0xFE63) || c == QChar(0xFF0D);
+           || c == QChar(0x2014) || c == QChar(0xFE63) || c == QChar(0xFF0D);
 }
 
 bool isTimes(QChar c)
