@@ -796,7 +796,7 @@ std::optional<LocatedLabel> locateFactor(const ScalePicture &picture, const BarS
                          || c.box.top() <= region.top() || c.box.bottom() >= region.bottom();
         bool isLabel = false;
         for (const LocatedLabel &l : labels) {
-            isLabel = isLabel || l.box.intersects(c.box);
+            isLabel = isLabel || (!l.isBeyondEnds && l.box.intersects(c.box));
         }
         if (!cut && !isLabel && c.box.width() <= 2 * height && c.box.height() <= 2 * height) {
             glyphs.push_back(&c);
