@@ -14,6 +14,10 @@ namespace {
 
 // Readings the recogniser is less sure of are left out rather than guessed at.
 constexpr int MinimumConfidence = 50;
+// A side whose first labels all fail to read is given up on after this many.
+constexpr int GiveUpAfter = 3;
+// More labels than this beside a bar are a block of text, not its labels.
+constexpr std::size_t MaximumLabels = 40;
 
 bool isMinus(QChar c)
 {
@@ -55,23 +59,24 @@ QString superscriptDigits(const QString &text)
 std::vector<TickLabel> readSide(std::vector<LocatedLabel> located, const BarStrip &strip,
                                 LabelReader &reader)
 {
-    std::vector<QImage> crops;
-    for (const LocatedLabel &label : located) {
-        crops.push_back(label.text);
-        if (!label.exponent.isNull()) {
-            crops.push_back(label.exponent);
-        }
-    }
-    const std::vector<LabelText> texts = reader.readAll(crops);
     std::vector<TickLabel> labels;
     double factor = 1;
     double offset = 0;
-    size_t next = 0;
+    int misread = 0;
     for (const LocatedLabel &label : located) {
-        const LabelText text = texts[next++];
+        if (label.isBeyondEnds && !label.isFactor) {
+            continue;
+        }
+        // Text beside something that is no colour bar (a heat map's edge, a block of text)
+        // does not read as numbers; it is given up on early rather than read to the end.
+        if (labels.empty() && misread == GiveUpAfter) {
+            break;
+        }
+        ++misread;
+        const LabelText text = reader.read(label.text);
         LabelText exponent;
-        if (!label.exponent.isNull()) {
-            exponent = texts[next++];
+        if (!label.exponent.isNull() && text.confidence >= MinimumConfidence) {
+            exponent = reader.read(label.exponent);
         }
         if (text.confidence < MinimumConfidence
             || (!label.exponent.isNull() && exponent.confidence < MinimumConfidence)) {
@@ -97,15 +102,14 @@ std::vector<TickLabel> readSide(std::vector<LocatedLabel> located, const BarStri
             } else if (printed.startsWith(u'+')) {
                 offset = tickValue(printed).value_or(0);
             }
-            continue;
-        }
-        if (label.isBeyondEnds) {
+            --misread;
             continue;
         }
         const std::optional<double> value = tickValue(printed);
         if (!value) {
             continue;
         }
+        --misread;
         TickLabel tick;
         tick.text = printed;
         tick.value = *value;
@@ -150,6 +154,11 @@ std::vector<TickLabel> findTickLabels(const ScalePicture &picture, const BarStri
     }
     std::vector<LocatedLabel> after = locateTickLabels(picture, strip, BarSide::After);
     std::vector<LocatedLabel> before = locateTickLabels(picture, strip, BarSide::Before);
+    for (std::vector<LocatedLabel> *side : { &after, &before }) {
+        if (side->size() > MaximumLabels) {
+            side->clear();
+        }
+    }
     // The side with more labels at tick marks of the bar is read first (text beside a bar
     // may belong to something else, a heat map's axis), the other only when the first gives
     // fewer than two.
