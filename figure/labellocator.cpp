@@ -39,8 +39,9 @@ constexpr double TickWidthFraction = 0.02;
 constexpr int MinimumTickWidth = 4;
 // Inward tick marks are looked for in this fraction of the strip's thickness at its edge.
 constexpr double InwardTickDepth = 0.3;
-// A frame's line across the strip's end lies within this many pixels of it and differs from
-// both sides by at least EndLineDifference.
+// A frame's line across the strip's end lies within this many pixels of it (or on its last
+// pixel) and differs from the background and from the strip's colours that far inside by at
+// least EndLineDifference.
 constexpr int EndLineDepth = 3;
 constexpr int EndLineDifference = 64;
 // An inward tick mark differs from the strip's colour by at least this much.
@@ -427,18 +428,22 @@ std::vector<Tick> endLines(const ScalePicture &picture, const BarStrip &strip, Q
     auto rgb = [](ColorValue c) { return qRgb(redOf(c), greenOf(c), blueOf(c)); };
     std::vector<Tick> lines;
     for (const auto &[end, step] : { std::pair(along0, -1), std::pair(along1, 1) }) {
+        // The strip's colours a few pixels inside the end; the end pixel itself may be the
+        // frame's line where the strip was found a pixel long.
+        const int inside = end - step * EndLineDepth;
         double sum = 0;
         double weighted = 0;
-        for (int k = 1; k <= EndLineDepth; ++k) {
+        for (int k = 0; k <= EndLineDepth; ++k) {
             const int u = end + step * k;
             int total = 0;
             for (int w = 0; w < strip.thickness(); ++w) {
                 const ColorValue c = at(u, w);
-                if (c == NoPixel) {
+                const ColorValue reference = at(inside, w);
+                if (c == NoPixel || reference == NoPixel) {
                     total = 0;
                     break;
                 }
-                total += std::min(distance(rgb(c), background), distance(rgb(c), rgb(at(end, w))));
+                total += std::min(distance(rgb(c), background), distance(rgb(c), rgb(reference)));
             }
             const int mean = total / std::max(1, strip.thickness());
             if (mean < EndLineDifference) {
