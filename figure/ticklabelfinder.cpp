@@ -44,16 +44,12 @@ QString plainText(const QString &reading, int glyphs, bool hasSign)
     return text;
 }
 
-// The raised characters of a label's text.
-QString superscriptDigits(const QString &text)
+// Whether a label's text holds a raised exponent.
+bool isRaised(const TickLabel &label)
 {
-    QString raised;
-    for (const QChar c : text) {
-        if (!superscriptText(c).isEmpty() || c == QChar(0x207B) || c == QChar(0x207A)) {
-            raised += c;
-        }
-    }
-    return raised;
+    static const QString raised = superscriptText(QStringLiteral("0123456789-+"));
+    return std::any_of(label.text.begin(), label.text.end(),
+                       [](QChar c) { return raised.contains(c); });
 }
 
 std::vector<TickLabel> readSide(std::vector<LocatedLabel> located, const BarStrip &strip,
@@ -122,14 +118,9 @@ std::vector<TickLabel> readSide(std::vector<LocatedLabel> located, const BarStri
     }
     // A log bar's labels carry raised exponents; one read without ("102" for "10²", the
     // exponent run into the base) is doubtful.
-    const auto raised = std::count_if(labels.begin(), labels.end(), [](const TickLabel &t) {
-        return !superscriptDigits(t.text).isEmpty();
-    });
-    if (raised >= 2) {
+    if (std::count_if(labels.begin(), labels.end(), isRaised) >= 2) {
         labels.erase(std::remove_if(labels.begin(), labels.end(),
-                                    [](const TickLabel &t) {
-                                        return superscriptDigits(t.text).isEmpty();
-                                    }),
+                                    [](const TickLabel &t) { return !isRaised(t); }),
                      labels.end());
     }
     return labels;
