@@ -21,7 +21,7 @@ constexpr double EndMarginFraction = 0.12;
 constexpr int MinimumEndMargin = 16;
 // Out from the bar, labels are looked for this far (a fraction of its length, at least
 // MinimumReach pixels).
-constexpr double ReachFraction = 0.75;
+constexpr double ReachFraction = 0.3;
 constexpr int MinimumReach = 120;
 // A pixel is ink when it differs from the background by at least this fraction of the largest
 // difference beside the bar, and never by less than MinimumInk (compression noise).
