@@ -3,6 +3,8 @@
 #include "scalepicture.h"
 #include "ticklabelfinder.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
@@ -41,6 +43,10 @@ struct Style
     QColor ink = Qt::black;
     QString title;
     QString factor;
+    // Labels of different widths aligned at their far end, as some programs print them.
+    bool alignedOutside = false;
+    // Saved as a JPEG of this quality and read back; 0 for none.
+    int jpegQuality = 0;
 };
 
 constexpr int TextSize = 14;
@@ -123,7 +129,11 @@ Figure drawFigure(const Style &style, const QList<DrawnLabel> &labels)
         const int start = edge + out * (TickLength + Gap);
         QPoint baseline;
         if (vertical) {
-            const int x = style.after ? start - ink.left() : start - width;
+            const int labelsWidth = TextSize * 3;
+            int x = style.after ? start - ink.left() : start - width;
+            if (style.alignedOutside) {
+                x = style.after ? start + labelsWidth - width : start - labelsWidth - ink.left();
+            }
             baseline = QPoint(x, label.at - (digit.top() + digit.bottom()) / 2);
             farthest = style.after ? std::max(farthest, x + width) : std::min(farthest, x);
         } else {
@@ -161,6 +171,14 @@ Figure drawFigure(const Style &style, const QList<DrawnLabel> &labels)
         // Over the top of a vertical bar.
         painter.drawText(strip.center().x() - metrics.horizontalAdvance(style.factor) / 2,
                          strip.top() - 8, style.factor);
+    }
+    painter.end();
+    if (style.jpegQuality > 0) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        figure.image.save(&buffer, "JPEG", style.jpegQuality);
+        figure.image = QImage::fromData(bytes, "JPEG").convertToFormat(QImage::Format_RGB32);
     }
     return figure;
 }
@@ -226,6 +244,23 @@ void tst_TickLabelFinder::labels_data()
     dark.ink = QColor(235, 235, 235);
     QTest::newRow("light labels on a dark figure")
             << dark << decimals << decimalTexts << decimalValues << decimalPositions;
+
+    Style compressed;
+    compressed.jpegQuality = 75;
+    QTest::newRow("a JPEG of quality 75")
+            << compressed << decimals << decimalTexts << decimalValues << decimalPositions;
+
+    Style aligned;
+    aligned.alignedOutside = true;
+    QTest::newRow("labels aligned at their far end")
+            << aligned
+            << QList<DrawnLabel>{ { QStringLiteral("15"), 60 },
+                                  { QStringLiteral("10"), 120 },
+                                  { QStringLiteral("5"), 180 },
+                                  { QStringLiteral("0"), 240 } }
+            << QStringList{ QStringLiteral("15"), QStringLiteral("10"), QStringLiteral("5"),
+                            QStringLiteral("0") }
+            << QList<double>{ 15, 10, 5, 0 } << QList<int>{ 60, 120, 180, 240 };
 
     Style horizontal;
     horizontal.orientation = Qt::Horizontal;
