@@ -68,6 +68,13 @@ constexpr double ColumnGap = 1.5;
 // apart, longer than TitleLength text heights; labels are lines farther apart.
 constexpr double TitleGap = 0.4;
 constexpr double TitleLength = 2.5;
+// Beside labels, at most this fraction of the pixels is ink (text covers far less).
+constexpr double MaximumInkFraction = 0.35;
+// Labels reach at most this many text heights out from where they start ("−12,345,678").
+constexpr int LabelWidth = 12;
+// More glyphs than this beside a bar are noise (a label has at most a dozen, a bar a few dozen
+// labels).
+constexpr std::size_t MaximumGlyphs = 1500;
 // Labels start at most this many text heights beyond the tick marks.
 constexpr double LabelDistance = 3.0;
 // A raised exponent is smaller than the text (a fraction of its height) and its bottom lies
@@ -878,6 +885,13 @@ std::vector<LocatedLabel> locateTickLabels(const ScalePicture &picture, const Ba
     }
     const QRgb background = backgroundColor(view);
     InkMap ink = inkMap(view, strip, background);
+    // Labels are a little ink on a plain background; beside noise or a photograph, ink is
+    // everywhere.
+    const auto inked = std::count_if(ink.difference.begin(), ink.difference.end(),
+                                     [&](std::uint8_t d) { return d >= ink.threshold; });
+    if (double(inked) > MaximumInkFraction * double(ink.difference.size())) {
+        return {};
+    }
     findComponents(ink, view);
 
     const bool vertical = strip.isVertical();
@@ -919,6 +933,14 @@ std::vector<LocatedLabel> locateTickLabels(const ScalePicture &picture, const Ba
     // Columns of text out from the bar: the labels come first, an axis title later.
     std::sort(glyphs.begin(), glyphs.end(),
               [](const Component *a, const Component *b) { return a->vMin < b->vMin; });
+    const int reach = glyphs.front()->vMin + LabelWidth * height;
+    glyphs.erase(std::find_if(glyphs.begin(), glyphs.end(),
+                              [&](const Component *c) { return c->vMin > reach; }),
+                 glyphs.end());
+    // Noise, not text: the pairwise look for a title below would take too long.
+    if (glyphs.size() > MaximumGlyphs) {
+        return {};
+    }
     if (glyphs.front()->vMin > std::max(tickLength, ink.frameEnd) + LabelDistance * height) {
         return {};
     }

@@ -30,8 +30,14 @@ bool isMinus(QChar c)
 QString plainText(const QString &reading, int glyphs, bool hasSign)
 {
     QString text;
-    for (const QChar c : reading) {
-        text += c == QChar(0x2013) || c == QChar(0x2014) ? QChar(0x2212) : c;
+    for (qsizetype i = 0; i < reading.size(); ++i) {
+        const QChar c = reading.at(i);
+        // Plotting programs print the multiplication sign before a power of ten; the
+        // recogniser reads it as the letter.
+        const bool times = (c == u'x' || c == u'X') && reading.mid(i + 1, 2) == u"10";
+        text += c == QChar(0x2013) || c == QChar(0x2014) ? QChar(0x2212)
+                : times                                  ? QChar(0x00D7)
+                                                         : c;
     }
     qsizetype characters = 0;
     for (const QChar c : text) {
