@@ -311,13 +311,3 @@ LabelText LabelReader::read(const QImage &crop)
     }
     return result;
 }
-
-std::vector<LabelText> LabelReader::readAll(const std::vector<QImage> &crops)
-{
-    std::vector<LabelText> results;
-    results.reserve(crops.size());
-    for (const QImage &crop : crops) {
-        results.push_back(read(crop));
-    }
-    return results;
-}
