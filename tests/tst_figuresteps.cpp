@@ -104,6 +104,9 @@ void tst_FigureSteps::fitTicks_data()
             << std::vector{ tick("5", 5, 100) } << false << false << 0.0 << 0.0;
     QTest::newRow("two labels of one value give nothing")
             << std::vector{ tick("5", 5, 100), tick("5", 5, 200) } << false << false << 0.0 << 0.0;
+    QTest::newRow("powers of ten read without raising their exponents give nothing")
+            << std::vector{ tick("100", 100, 300), tick("101", 101, 200), tick("102", 102, 100) }
+            << false << false << 0.0 << 0.0;
     QTest::newRow("labels that lost their decimal point give nothing")
             << std::vector{ tick("-039", -39, 221), tick("292", 292, 175), tick("623", 623, 128) }
             << false << false << 0.0 << 0.0;
@@ -218,9 +221,10 @@ void tst_FigureSteps::steppedValues()
     const auto value = [&](const QColor &color) {
         return map.valueOf(colorValue(color.red(), color.green(), color.blue()));
     };
-    QCOMPARE(value(colors[3]), std::optional<double>(0.5));
-    QCOMPARE(value(colors[2]), std::optional<double>(1.5));
-    QCOMPARE(value(colors[0]), std::optional<double>(3.5));
+    // Compared to within rounding (QCOMPARE of doubles).
+    QCOMPARE(value(colors[3]).value_or(-1), 0.5);
+    QCOMPARE(value(colors[2]).value_or(-1), 1.5);
+    QCOMPARE(value(colors[0]).value_or(-1), 3.5);
     QCOMPARE(value(QColor(Qt::white)), std::nullopt);
 }
 
@@ -241,7 +245,7 @@ void tst_FigureSteps::continuousValues()
     bar.from = QPoint(29, 209);
     bar.to = QPoint(29, 10);
     FigureValueMap map(picture, bar, BarRange(0, 199, false), 30);
-    QCOMPARE(map.valueOf(colorValue(0, 0, 100)), std::optional<double>(100));
+    QCOMPARE(map.valueOf(colorValue(0, 0, 100)).value_or(-1), 100.0);
     QCOMPARE(map.valueOf(colorValue(0, 0, 0)), std::optional<double>(0));
     QCOMPARE(map.valueOf(colorValue(255, 255, 255)), std::nullopt);
 }
