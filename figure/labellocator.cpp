@@ -973,7 +973,14 @@ std::vector<LocatedLabel> locateTickLabels(const ScalePicture &picture, const Ba
             zones.back().push_back(c);
             zoneEnd = std::max(zoneEnd, c->vMax);
         }
-        labelGlyphs = zones.front();
+        // Glyphs that start more than a text height beyond the first belong to a row of
+        // their own (a title written close under the labels).
+        const int rowStart = zones.front().front()->vMin;
+        for (const Component *c : zones.front()) {
+            if (c->vMin <= rowStart + height) {
+                labelGlyphs.push_back(c);
+            }
+        }
     }
 
     // Groups the glyphs into labels: lines along a vertical bar, runs along a horizontal one.
