@@ -101,8 +101,13 @@ std::vector<TickLabel> readSide(std::vector<LocatedLabel> located, const BarStri
             // "1e-3" multiplies every label, "+1.5e3" is added to every label.
             if (const std::optional<double> f = tickFactor(printed)) {
                 factor = *f;
-            } else if (printed.startsWith(u'+')) {
-                offset = tickValue(printed).value_or(0);
+            } else if (printed.startsWith(u'+') && tickValue(printed)) {
+                offset = *tickValue(printed);
+            } else if (std::any_of(printed.begin(), printed.end(),
+                                   [](QChar c) { return c.isDigit(); })) {
+                // A number beyond the bar's end that is neither: the labels' values are not
+                // known for sure.
+                return {};
             }
             --misread;
             continue;
