@@ -112,20 +112,25 @@ thread_local DecoderWarnings *DecoderWarnings::s_active = nullptr;
 QtMessageHandler DecoderWarnings::s_previous = nullptr;
 
 // Reads with read until it reports the end (0) or a failure (below 0), into one buffer that grows
-// by doubling up to one byte over the limit, so that an endless source costs no more memory
-// than the largest picture file. Returns nothing when the source holds more than
-// MaximumPictureBytes.
+// by doubling up to the limit, so that an endless source costs no more memory than the largest
+// picture file. Returns nothing when the source holds more than MaximumPictureBytes.
 std::optional<QByteArray> readAtMost(const std::function<qint64(char *, qint64)> &read)
 {
-    constexpr qint64 Limit = MaximumPictureBytes + 1;
     QByteArray bytes;
     qint64 used = 0;
     for (;;) {
         if (used == bytes.size()) {
-            if (used == Limit) {
-                return std::nullopt;
+            if (used == MaximumPictureBytes) {
+                // One more read tells whether anything follows; some files accept only reads of
+                // whole records (8 bytes for /proc/self/pagemap), so it asks for a page.
+                char probe[4096];
+                if (read(probe, sizeof probe) > 0) {
+                    return std::nullopt;
+                }
+                break;
             }
-            bytes.resize(qsizetype(std::min<qint64>(Limit, std::max<qint64>(used * 2, 1 << 16))));
+            bytes.resize(qsizetype(
+                    std::min<qint64>(MaximumPictureBytes, std::max<qint64>(used * 2, 1 << 16))));
         }
         const qint64 got = read(bytes.data() + used, bytes.size() - used);
         if (got <= 0) {
