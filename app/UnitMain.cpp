@@ -124,30 +124,32 @@ void TfrmMain::showError(const QString &message)
     showErrorBox(this, message);
 }
 
-void TfrmMain::setPicture(const ScalePicture &picture)
+void TfrmMain::setPicture(const ScalePicture &picture, bool seeThrough)
 {
     m_picture = picture;
     // The built-in picture keeps its hidden field beyond the control's right edge hidden; a
     // picture from a file scrolls when it is larger than the control.
-    m_ui->Image->setPicture(m_picture, true);
+    m_ui->Image->setPicture(m_picture, true, seeThrough);
 }
 
 void TfrmMain::FormShow()
 {
     if (!m_pictureFile.isEmpty()) {
-        setPicture(readPictureFile(m_pictureFile));
+        setPicture(readPictureFile(m_pictureFile), false);
         return;
     }
     const QString userDirectory =
             m_userPictureDirectory.isEmpty() ? userPictureDirectory() : m_userPictureDirectory;
     if (auto replacement = loadReplacementPicture(m_pictureDirectory, userDirectory)) {
-        setPicture(*replacement);
+        setPicture(*replacement, true);
     }
 }
 
 void TfrmMain::openPicture(const QString &path)
 {
-    setPicture(readPictureFile(path));
+    // A figure of the user's own is drawn as it is: on a cropped heat map the bottom-left
+    // pixel's colour is a class of data, not a background.
+    setPicture(readPictureFile(path), false);
 }
 
 void TfrmMain::showEvent(QShowEvent *event)
@@ -205,7 +207,9 @@ bool TfrmMain::takeDrop(QEvent *event)
     if (path.isEmpty()) {
         return false;
     }
-    drop->acceptProposedAction();
+    // Always a copy, whatever the source proposes: a source told "move" deletes its file.
+    drop->setDropAction(Qt::CopyAction);
+    drop->accept();
     if (event->type() == QEvent::Drop) {
         // Loaded once the drop is over: an error box inside the drop would keep the program the
         // file came from waiting for its end.

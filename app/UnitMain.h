@@ -63,7 +63,7 @@ protected:
 
 private:
     void guarded(const std::function<void()> &body);
-    void setPicture(const ScalePicture &picture);
+    void setPicture(const ScalePicture &picture, bool seeThrough);
     void placeOnDesktop();
     bool takeDrop(QEvent *event);
 
