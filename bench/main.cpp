@@ -6,6 +6,7 @@
 #include "benchcommon.h"
 #include "commandlinebench.h"
 #include "corebench.h"
+#include "figurewindowbench.h"
 #include "startupbench.h"
 #include "valuebench.h"
 #include "windowbench.h"
@@ -52,6 +53,7 @@ constexpr int StartupRuns = 21;
 constexpr double StartupRatioTarget = 1.3;
 constexpr double LargePictureTargetMs = 400;
 constexpr QSize LargeFigureSize(4000, 3000);
+constexpr int FigureWindowRuns = 7;
 
 // A figure as plots and maps are: smooth colour fields with a scale bar in the corner.
 QImage largeFigure()
@@ -229,6 +231,69 @@ void printStartupRows(const StartupFigures &startup)
         print(row({ QStringLiteral("Problem"), startup.problem, QString(), QString(), QString(),
             QString() }));
     }
+    print();
+}
+
+// The window opening a figure of the user's own: the colour-bar search alone, and the window's
+// first paint with the search beside it against the same window without a search.
+void printFigureWindowRows()
+{
+    print(row({ QStringLiteral("Window with a %1 × %2 figure of the user's own (offscreen)")
+                        .arg(FigureWindowSize.width())
+                        .arg(FigureWindowSize.height()),
+                QStringLiteral("Result") }));
+    print(rule(2));
+    QTemporaryDir directory;
+    const QString picture = directory.filePath(QStringLiteral("figure.png"));
+    progress(QStringLiteral("  colour-bar search"));
+    const ChildResult search = runChild({ QStringLiteral("figure-search"), picture });
+    if (!search.ok) {
+        print(row({ QStringLiteral("Colour-bar search"), QStringLiteral("failed") }));
+        print();
+        return;
+    }
+    QString found = QStringLiteral("%1 bar(s)").arg(search.value("bars"));
+    if (search.values.contains(QStringLiteral("range"))) {
+        found += QStringLiteral(", range %1").arg(search.values.value(QStringLiteral("range")));
+    }
+    print(row({ QStringLiteral("Colour-bar search with its text recogniser, on the window's "
+                               "search thread's terms (median of 5)"),
+                QStringLiteral("%1 (%2)").arg(seconds(search.value("search_ms")), found) }));
+
+    std::vector<double> paintWithSearch;
+    std::vector<double> paintWithout;
+    std::vector<double> answered;
+    int readAlongBar = 0;
+    for (int run = 0; run < FigureWindowRuns; ++run) {
+        progress(QStringLiteral("  window, run %1 of %2").arg(run + 1).arg(FigureWindowRuns));
+        const ChildResult with =
+                runChild({ QStringLiteral("figure-window"), picture, QStringLiteral("search") });
+        const ChildResult without =
+                runChild({ QStringLiteral("figure-window"), picture, QStringLiteral("none") });
+        if (!with.ok || !without.ok) {
+            print(row({ QStringLiteral("Window"), QStringLiteral("failed") }));
+            print();
+            return;
+        }
+        paintWithSearch.push_back(with.value("first_paint_ms"));
+        paintWithout.push_back(without.value("first_paint_ms"));
+        answered.push_back(with.value("press_answered_ms"));
+        readAlongBar += int(with.value("read_along_bar"));
+    }
+    print(row({ QStringLiteral("show → picture first painted, the search running beside it "
+                               "(median of %1)")
+                        .arg(FigureWindowRuns),
+                seconds(median(paintWithSearch)) }));
+    print(row({ QStringLiteral("show → picture first painted, no search (median of %1)")
+                        .arg(FigureWindowRuns),
+                seconds(median(paintWithout)) }));
+    print(row({ QStringLiteral("show → a press at the bar's top answered, right after the first "
+                               "paint (waits for the search; median of %1)")
+                        .arg(FigureWindowRuns),
+                QStringLiteral("%1 (read along the bar in %2 of %3 runs)")
+                        .arg(seconds(median(answered)))
+                        .arg(readAlongBar)
+                        .arg(FigureWindowRuns) }));
     print();
 }
 
@@ -444,6 +509,7 @@ int runHarness(bool withBaseline)
     print();
 
     printStartupRows(startup);
+    printFigureWindowRows();
 
     print(row({ QStringLiteral("Other"), QStringLiteral("Result") }));
     print(rule(2));
@@ -529,6 +595,13 @@ int main(int argc, char *argv[])
         if (kind == "baseline") {
             return runBaselineChild(argc, argv, count);
         }
+        if (kind == "figure-search" && argc >= 4) {
+            return runFigureSearchChild(argc, argv, QString::fromLocal8Bit(argv[3]));
+        }
+        if (kind == "figure-window" && argc >= 5) {
+            return runFigureWindowChild(argc, argv, QString::fromLocal8Bit(argv[3]),
+                                        std::strcmp(argv[4], "search") == 0);
+        }
         std::fprintf(stderr, "unknown child: %s\n", argv[2]);
         return 2;
     }
@@ -537,12 +610,14 @@ int main(int argc, char *argv[])
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments.contains(QStringLiteral("--help"))) {
         std::printf("usage: %s [--no-baseline] [--colour-bar-only] [--values-only] "
-                    "[--startup-only]\n"
+                    "[--startup-only] [--figure-window-only]\n"
                     "Runs every benchmark and prints the results as Markdown tables.\n"
                     "  --no-baseline      skip the naive line-by-line comparison runs\n"
                     "  --colour-bar-only  only velmora-sample reading a colour bar\n"
                     "  --values-only      only values through a colour bar (--bar)\n"
-                    "  --startup-only     measure the start-up alone\n",
+                    "  --startup-only     measure the start-up alone\n"
+                    "  --figure-window-only  the window opening a large figure: its first\n"
+                    "                     paint beside the colour-bar search\n",
             argv[0]);
         return 0;
     }
@@ -551,6 +626,10 @@ int main(int argc, char *argv[])
     }
     if (arguments.contains(QStringLiteral("--values-only"))) {
         return runValuesHarness();
+    }
+    if (arguments.contains(QStringLiteral("--figure-window-only"))) {
+        printFigureWindowRows();
+        return 0;
     }
     if (arguments.contains(QStringLiteral("--startup-only"))) {
         printStartupRows(measureStartupFigures());

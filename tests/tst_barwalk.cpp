@@ -55,8 +55,8 @@ void tst_BarWalk::points_data()
             << Vertical << QPoint(409, 293) << 10
             << Points{ { 409, 293 }, { 409, 293 }, { 409, 293 }, { 409, 294 }, { 409, 294 },
                        { 409, 294 }, { 409, 294 }, { 409, 295 }, { 409, 295 }, { 409, 295 } };
-    QTest::newRow("vertical, on the bottom row") << Vertical << QPoint(415, 295) << 2
-                                                 << Points{ { 415, 295 }, { 409, 295 } };
+    QTest::newRow("vertical, on the bottom row")
+            << Vertical << QPoint(415, 295) << 2 << Points{ { 415, 295 }, { 409, 295 } };
     QTest::newRow("one colour: the pressed pixel alone")
             << Vertical << QPoint(402, 60) << 1 << Points{ { 402, 60 } };
     QTest::newRow("no colours") << Vertical << QPoint(402, 60) << 0 << Points{};

@@ -172,15 +172,15 @@ void tst_FigureBars::pressIntoABar_data()
                             "3932670", "3932670", "3932415", "3932415", "3932415" }
             << QStringList{ "#3C02FD", "#3C02FD", "#3C02FD", "#3C01FE", "#3C01FE",
                             "#3C01FE", "#3C01FE", "#3C00FF", "#3C00FF", "#3C00FF" };
-    QTest::newRow("horizontal, centre, 1") << QPoint(100, 349) << "1"
-                                          << QStringList{ "12794910" } << QStringList{ "#C33C1E" };
+    QTest::newRow("horizontal, centre, 1")
+            << QPoint(100, 349) << "1" << QStringList{ "12794910" } << QStringList{ "#C33C1E" };
     QTest::newRow("horizontal, centre, 2: the pressed pixel and the right end")
             << QPoint(100, 349) << "2" << QStringList{ "12794910", "65310" }
             << QStringList{ "#C33C1E", "#00FF1E" };
     QTest::newRow("horizontal, at its bottom side, 10: columns 100, 122, 143, ... 295")
             << QPoint(100, 359) << "10"
             << QStringList{ "12794910", "11358750", "9987870", "8551710", "7115550",
-                            "5744670", "4308510", "2872350", "1501470", "65310" }
+                            "5744670",  "4308510",  "2872350", "1501470", "65310" }
             << QStringList{ "#C33C1E", "#AD521E", "#98671E", "#827D1E", "#6C931E",
                             "#57A81E", "#41BE1E", "#2BD41E", "#16E91E", "#00FF1E" };
     // Outside every bar the run steps down by the picture's height divided by the count, 200
@@ -314,8 +314,8 @@ void tst_FigureBars::tooltip_data()
     // bottom end, which is 0, towards 10 at its top.
     QTest::newRow("bar with a range: its value, two decimals for 10 / 255 a row")
             << QPoint(409, 60) << 0 << "x 409, y 60: 3992340 / #3CEB14\nWert 9,22";
-    QTest::newRow("bar's bottom end") << QPoint(404, 295) << 0
-                                      << "x 404, y 295: 3932415 / #3C00FF\nWert 0,00";
+    QTest::newRow("bar's bottom end")
+            << QPoint(404, 295) << 0 << "x 404, y 295: 3932415 / #3C00FF\nWert 0,00";
     QTest::newRow("bar without a range: the colour alone")
             << QPoint(100, 349) << 0 << "x 100, y 349: 12794910 / #C33C1E";
     QTest::newRow("scrolled by one wheel notch: the picture point under the pointer")

@@ -77,9 +77,8 @@ void tst_RealWindow::clickIntoAColourBar()
     QVERIFY(DrawnFigure::draw().save(figure, "PNG"));
 
     Program server;
-    server.process().start(QStringLiteral("Xvfb"),
-                           { "-displayfd", "1", "-screen", "0", "1024x600x24", "-nolisten",
-                             "tcp" });
+    server.process().start(QStringLiteral("Xvfb"), { "-displayfd", "1", "-screen", "0",
+                                                     "1024x600x24", "-nolisten", "tcp" });
     QVERIFY(server.process().waitForReadyRead(StartTimeoutMs));
     const QString display =
             QLatin1Char(':') + QString::fromLatin1(server.process().readLine().trimmed());
@@ -116,8 +115,8 @@ void tst_RealWindow::clickIntoAColourBar()
                                   { 125, 130, 60 }, { 147, 108, 60 }, { 168, 87, 60 },
                                   { 190, 65, 60 },  { 212, 43, 60 },  { 233, 22, 60 },
                                   { 255, 0, 60 } };
-    const QString screenshot = QDir(QStringLiteral(SCREENSHOT_DIR))
-                                       .filePath(QStringLiteral("realwindow.png"));
+    const QString screenshot =
+            QDir(QStringLiteral(SCREENSHOT_DIR)).filePath(QStringLiteral("realwindow.png"));
     QList<QColor> swatches;
     QElapsedTimer waiting;
     waiting.start();
