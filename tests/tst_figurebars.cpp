@@ -76,14 +76,14 @@ QString tooltipAt(QWidget &window, const QPoint &point)
 }
 
 // The vertical bar as the finder reports a bar without labels (from at its bottom end), with
-// the range 0 to 10 its labels would give.
+// the range 0 to 1 its labels would give.
 FoundBar labelledVerticalBar()
 {
     FoundBar bar;
     bar.strip = BarStrip{ DrawnFigure::VerticalStrip, Qt::Vertical };
-    bar.from = QPoint(409, 295);
+    bar.from = QPoint(409, 125);
     bar.to = QPoint(409, 40);
-    bar.range = BarRange(0, 10, false);
+    bar.range = BarRange(0, 1, false);
     return bar;
 }
 
@@ -148,46 +148,43 @@ void tst_FigureBars::pressIntoABar_data()
     QTest::addColumn<QStringList>("decimal");
     QTest::addColumn<QStringList>("hex");
 
-    // Vertical bar: row 40 + i is 3997440 - 255 i; horizontal: column 40 + i is 16711710 - 65280 i.
+    // Vertical bar: row 40 + i is 3997440 - 765 i; horizontal: column 40 + i is
+    // 16711710 - 195840 i.
+    const QStringList verticalDecimal{ "3982140", "3976785", "3971430", "3965310", "3959955",
+                                       "3954600", "3949245", "3943125", "3937770", "3932415" };
+    const QStringList verticalHex{ "#3CC33C", "#3CAE51", "#3C9966", "#3C817E", "#3C6C93",
+                                   "#3C57A8", "#3C42BD", "#3C2AD5", "#3C15EA", "#3C00FF" };
     QTest::newRow("vertical, centre, 1: the pressed pixel")
-            << QPoint(409, 100) << "1" << QStringList{ "3982140" } << QStringList{ "#3CC33C" };
+            << QPoint(409, 60) << "1" << QStringList{ "3982140" } << QStringList{ "#3CC33C" };
     QTest::newRow("vertical, centre, 2: the pressed pixel and the bottom end")
-            << QPoint(409, 100) << "2" << QStringList{ "3982140", "3932415" }
+            << QPoint(409, 60) << "2" << QStringList{ "3982140", "3932415" }
             << QStringList{ "#3CC33C", "#3C00FF" };
-    QTest::newRow("vertical, centre, 10: rows 100, 122, 143, ... 295")
-            << QPoint(409, 100) << "10"
-            << QStringList{ "3982140", "3976530", "3971175", "3965565", "3959955",
-                            "3954600", "3948990", "3943380", "3938025", "3932415" }
-            << QStringList{ "#3CC33C", "#3CAD52", "#3C9867", "#3C827D", "#3C6C93",
-                            "#3C57A8", "#3C41BE", "#3C2BD4", "#3C16E9", "#3C00FF" };
+    QTest::newRow("vertical, centre, 10: rows 60, 67, 74, 82, ... 125")
+            << QPoint(409, 60) << "10" << verticalDecimal << verticalHex;
     QTest::newRow("vertical, at its left side, 10: the same colours")
-            << QPoint(400, 100) << "10"
-            << QStringList{ "3982140", "3976530", "3971175", "3965565", "3959955",
-                            "3954600", "3948990", "3943380", "3938025", "3932415" }
-            << QStringList{ "#3CC33C", "#3CAD52", "#3C9867", "#3C827D", "#3C6C93",
-                            "#3C57A8", "#3C41BE", "#3C2BD4", "#3C16E9", "#3C00FF" };
+            << QPoint(400, 60) << "10" << verticalDecimal << verticalHex;
     QTest::newRow("vertical, two rows above its end, 10: no step past the end")
-            << QPoint(419, 293) << "10"
-            << QStringList{ "3932925", "3932925", "3932925", "3932670", "3932670",
-                            "3932670", "3932670", "3932415", "3932415", "3932415" }
-            << QStringList{ "#3C02FD", "#3C02FD", "#3C02FD", "#3C01FE", "#3C01FE",
-                            "#3C01FE", "#3C01FE", "#3C00FF", "#3C00FF", "#3C00FF" };
+            << QPoint(419, 123) << "10"
+            << QStringList{ "3933945", "3933945", "3933945", "3933180", "3933180",
+                            "3933180", "3933180", "3932415", "3932415", "3932415" }
+            << QStringList{ "#3C06F9", "#3C06F9", "#3C06F9", "#3C03FC", "#3C03FC",
+                            "#3C03FC", "#3C03FC", "#3C00FF", "#3C00FF", "#3C00FF" };
     QTest::newRow("horizontal, centre, 1")
-            << QPoint(100, 349) << "1" << QStringList{ "12794910" } << QStringList{ "#C33C1E" };
+            << QPoint(60, 349) << "1" << QStringList{ "12794910" } << QStringList{ "#C33C1E" };
     QTest::newRow("horizontal, centre, 2: the pressed pixel and the right end")
-            << QPoint(100, 349) << "2" << QStringList{ "12794910", "65310" }
+            << QPoint(60, 349) << "2" << QStringList{ "12794910", "65310" }
             << QStringList{ "#C33C1E", "#00FF1E" };
-    QTest::newRow("horizontal, at its bottom side, 10: columns 100, 122, 143, ... 295")
-            << QPoint(100, 359) << "10"
-            << QStringList{ "12794910", "11358750", "9987870", "8551710", "7115550",
-                            "5744670",  "4308510",  "2872350", "1501470", "65310" }
-            << QStringList{ "#C33C1E", "#AD521E", "#98671E", "#827D1E", "#6C931E",
-                            "#57A81E", "#41BE1E", "#2BD41E", "#16E91E", "#00FF1E" };
+    QTest::newRow("horizontal, at its bottom side, 10: columns 60, 67, 74, 82, ... 125")
+            << QPoint(60, 359) << "10"
+            << QStringList{ "12794910", "11424030", "10053150", "8486430", "7115550",
+                            "5744670",  "4373790",  "2807070",  "1436190", "65310" }
+            << QStringList{ "#C33C1E", "#AE511E", "#99661E", "#817E1E", "#6C931E",
+                            "#57A81E", "#42BD1E", "#2AD51E", "#15EA1E", "#00FF1E" };
     // Outside every bar the run steps down by the picture's height divided by the count, 200
     // rows here, as on the built-in picture.
     QTest::newRow("outside the bars, 2: row 140, then row 340 of the horizontal bar")
-            << QPoint(60, 140) << "2" << QStringList{ "16777215", "15406110" }
-            << QStringList{ "#FFFFFF", "#EB141E" };
+            << QPoint(60, 140) << "2" << QStringList{ "16777215", "12794910" }
+            << QStringList{ "#FFFFFF", "#C33C1E" };
     QTest::newRow("on a bar's frame, 2: down the picture's height")
             << QPoint(399, 100) << "2" << QStringList{ "0", "16777215" }
             << QStringList{ "#000000", "#FFFFFF" };
@@ -221,7 +218,7 @@ void tst_FigureBars::droppedFigureIsSearchedToo()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.openPicture(save(DrawnFigure::draw(), QStringLiteral("figure.png")));
     window.answers = { QStringLiteral("2") };
-    window.ImageMouseDown(Qt::LeftButton, Qt::NoModifier, QPoint(100, 349));
+    window.ImageMouseDown(Qt::LeftButton, Qt::NoModifier, QPoint(60, 349));
     QCOMPARE(lines(window, "RichEditColors"), (QStringList{ "12794910", "65310" }));
 }
 
@@ -236,9 +233,9 @@ void tst_FigureBars::replacementPictureIsReadDownItsHeight()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(window.picture().height(), 400);
     window.answers = { QStringLiteral("2") };
-    window.ImageMouseDown(Qt::LeftButton, Qt::NoModifier, QPoint(409, 100));
+    window.ImageMouseDown(Qt::LeftButton, Qt::NoModifier, QPoint(409, 60));
     QCOMPARE(lines(window, "RichEditColors"), (QStringList{ "3982140", "16777215" }));
-    QCOMPARE(tooltipAt(window, QPoint(409, 100)), QString());
+    QCOMPARE(tooltipAt(window, QPoint(409, 60)), QString());
 }
 
 void tst_FigureBars::pressDuringTheSearchWaitsForIt()
@@ -260,7 +257,7 @@ void tst_FigureBars::pressDuringTheSearchWaitsForIt()
         window.gate->release();
     });
     window.answers = { QStringLiteral("2") };
-    window.ImageMouseDown(Qt::LeftButton, Qt::NoModifier, QPoint(409, 100));
+    window.ImageMouseDown(Qt::LeftButton, Qt::NoModifier, QPoint(409, 60));
 
     QCOMPARE(cursorWhileWaiting, std::optional(Qt::WaitCursor));
     QCOMPARE(linesWhileWaiting, std::optional(0));
@@ -310,16 +307,16 @@ void tst_FigureBars::tooltip_data()
     QTest::addColumn<QString>("expected");
 
     QTest::newRow("white ground") << QPoint(10, 10) << 0 << "x 10, y 10: 16777215 / #FFFFFF";
-    // Row 60 is 20 rows below the bar's top: (20, 235, 60); 235 of the 255 rows up from its
-    // bottom end, which is 0, towards 10 at its top.
-    QTest::newRow("bar with a range: its value, two decimals for 10 / 255 a row")
-            << QPoint(409, 60) << 0 << "x 409, y 60: 3992340 / #3CEB14\nWert 9,22";
+    // Row 60 is 20 rows below the bar's top: (60, 195, 60); 65 of the 85 rows up from its
+    // bottom end, which is 0, towards 1 at its top.
+    QTest::newRow("bar with a range: its value, two decimals for 1 / 85 a row")
+            << QPoint(409, 60) << 0 << "x 409, y 60: 3982140 / #3CC33C\nWert 0,76";
     QTest::newRow("bar's bottom end")
-            << QPoint(404, 295) << 0 << "x 404, y 295: 3932415 / #3C00FF\nWert 0,00";
+            << QPoint(404, 125) << 0 << "x 404, y 125: 3932415 / #3C00FF\nWert 0,00";
     QTest::newRow("bar without a range: the colour alone")
-            << QPoint(100, 349) << 0 << "x 100, y 349: 12794910 / #C33C1E";
+            << QPoint(60, 349) << 0 << "x 60, y 349: 12794910 / #C33C1E";
     QTest::newRow("scrolled by one wheel notch: the picture point under the pointer")
-            << QPoint(409, 0) << 1 << "x 409, y 60: 3992340 / #3CEB14\nWert 9,22";
+            << QPoint(409, 0) << 1 << "x 409, y 60: 3982140 / #3CC33C\nWert 0,76";
     QTest::newRow("right of the picture") << QPoint(530, 10) << 0 << QString();
 }
 

@@ -96,8 +96,8 @@ void tst_RealWindow::clickIntoAColourBar()
                     .value(0));
     QVERIFY2(!window.isEmpty(), "the window did not appear");
 
-    // Into the vertical bar at (409, 100), then 10 colours typed into the prompt.
-    const QPoint pressed = PictureOrigin + QPoint(409, 100);
+    // Into the vertical bar at (409, 60), then 10 colours typed into the prompt.
+    const QPoint pressed = PictureOrigin + QPoint(409, 60);
     run(QStringLiteral("xdotool"),
         { "mousemove", "--window", window, QString::number(pressed.x()),
           QString::number(pressed.y()), "click", "1" },
@@ -110,10 +110,10 @@ void tst_RealWindow::clickIntoAColourBar()
     run(QStringLiteral("xdotool"), { "type", "--delay", "50", "10" }, environment);
     run(QStringLiteral("xdotool"), { "key", "Return" }, environment);
 
-    // Rows 100, 122, 143, ... 295 of the bar: (i, 255 - i, 60) for i = 60, 82, 103, ... 255.
-    const QList<QColor> expected{ { 60, 195, 60 },  { 82, 173, 60 },  { 103, 152, 60 },
-                                  { 125, 130, 60 }, { 147, 108, 60 }, { 168, 87, 60 },
-                                  { 190, 65, 60 },  { 212, 43, 60 },  { 233, 22, 60 },
+    // Rows 60, 67, 74, 82, ... 125 of the bar: (3i, 255 - 3i, 60) for i = 20, 27, 34, 42, ... 85.
+    const QList<QColor> expected{ { 60, 195, 60 },  { 81, 174, 60 },  { 102, 153, 60 },
+                                  { 126, 129, 60 }, { 147, 108, 60 }, { 168, 87, 60 },
+                                  { 189, 66, 60 },  { 213, 42, 60 },  { 234, 21, 60 },
                                   { 255, 0, 60 } };
     const QString screenshot =
             QDir(QStringLiteral(SCREENSHOT_DIR)).filePath(QStringLiteral("realwindow.png"));
