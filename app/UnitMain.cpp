@@ -141,9 +141,11 @@ void TfrmMain::setPicture(const ScalePicture &picture, bool usersOwn)
 {
     m_picture = picture;
     // The built-in and the replacement picture are read as scales the height of the picture;
-    // a figure of the user's own is searched for colour bars, once, while it is already shown.
+    // a figure of the user's own is searched for colour bars, once, from its first paint on
+    // (or from a press that comes before it), so that the search cannot hold the paint up.
     m_usersOwnPicture = usersOwn;
-    m_barSearch = usersOwn ? BarSearch(m_picture, barFinder()) : BarSearch();
+    m_barSearch = BarSearch();
+    m_barSearchPending = usersOwn;
     if (usersOwn) {
         // The captions belong to the built-in scales, which do not come back.
         for (QWidget *caption :
@@ -154,6 +156,14 @@ void TfrmMain::setPicture(const ScalePicture &picture, bool usersOwn)
     // The built-in picture keeps its hidden field beyond the control's right edge hidden; a
     // picture from a file scrolls when it is larger than the control.
     m_ui->Image->setPicture(m_picture, true);
+}
+
+void TfrmMain::startBarSearch()
+{
+    if (m_barSearchPending) {
+        m_barSearchPending = false;
+        m_barSearch = BarSearch(m_picture, barFinder());
+    }
 }
 
 void TfrmMain::FormShow()
@@ -269,6 +279,10 @@ void TfrmMain::showPointTip(QHelpEvent *event)
 bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_ui->Image) {
+        if (event->type() == QEvent::Paint && m_barSearchPending) {
+            // Started once this paint is done.
+            QTimer::singleShot(0, this, [this] { startBarSearch(); });
+        }
         if (event->type() == QEvent::ToolTip && m_usersOwnPicture) {
             showPointTip(static_cast<QHelpEvent *>(event));
             return true;
@@ -296,6 +310,8 @@ void TfrmMain::ImageMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, const QPoi
     if (m_running) {
         return;
     }
+    // The search goes on while the prompt waits for the count.
+    startBarSearch();
     const QString countText = promptCount();
     if (countText.isEmpty()) {
         return;
@@ -306,6 +322,7 @@ void TfrmMain::ImageMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, const QPoi
     // A picture dropped while the run lets events in replaces the window's picture, not the
     // one this run reads.
     const ScalePicture picture = m_picture;
+    startBarSearch();
     const BarSearch search = m_barSearch;
     RunListFiller filler(m_ui->RichEditColors, m_ui->RichEditColorsHex, m_colors);
 

@@ -68,6 +68,7 @@ protected:
 private:
     void guarded(const std::function<void()> &body);
     void setPicture(const ScalePicture &picture, bool usersOwn);
+    void startBarSearch();
     void showPointTip(QHelpEvent *event);
     void placeOnDesktop();
     bool takeDrop(QEvent *event);
@@ -78,6 +79,8 @@ private:
     ScalePicture m_picture;
     // The bars of the picture shown, when it is one of the user's own.
     BarSearch m_barSearch;
+    // The search waits for the picture's first paint.
+    bool m_barSearchPending = false;
     bool m_usersOwnPicture = false;
     QString m_pictureDirectory;
     QString m_userPictureDirectory;

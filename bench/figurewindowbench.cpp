@@ -23,6 +23,7 @@ constexpr int PaintTimeoutMs = 10'000;
 // The bar's strip and a point near its top, where a user starts reading it.
 const QRect BarStrip(1650, 150, 60, 1200);
 const QPoint PressAt(1680, 160);
+constexpr int BarLevels = 128;
 
 // Five colours of a perceptual colour map, blended in between.
 QColor rampColor(double fraction)
@@ -56,8 +57,11 @@ QImage drawFigure()
         }
     }
     // The colour bar, its high end at the top, framed, with a tick and a label every 240 rows.
+    // Its colour map has 128 levels, as a plotting program's table of colours has a fixed
+    // number of them.
     for (int y = BarStrip.top(); y <= BarStrip.bottom(); ++y) {
-        painter.setPen(rampColor(double(BarStrip.bottom() - y) / (BarStrip.height() - 1)));
+        const int level = (BarStrip.bottom() - y) * BarLevels / BarStrip.height();
+        painter.setPen(rampColor(double(level) / (BarLevels - 1)));
         painter.drawLine(BarStrip.left(), y, BarStrip.right(), y);
     }
     painter.setPen(Qt::black);

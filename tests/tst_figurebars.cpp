@@ -35,6 +35,8 @@ public:
     std::shared_ptr<QSemaphore> gate;
     // Given, the search finds these instead of looking.
     std::optional<BarSearch::Bars> bars;
+    // Set once the search has begun.
+    std::shared_ptr<std::atomic<bool>> searchBegun = std::make_shared<std::atomic<bool>>(false);
 
 protected:
     QString promptCount() override
@@ -44,7 +46,8 @@ protected:
     void showError(const QString &message) override { errors.append(message); }
     BarSearch::Finder barFinder() const override
     {
-        return [gate = gate, bars = bars](const ScalePicture &picture) {
+        return [gate = gate, bars = bars, begun = searchBegun](const ScalePicture &picture) {
+            *begun = true;
             if (gate) {
                 gate->tryAcquire(1, SearchTimeoutMs);
             }
@@ -102,6 +105,7 @@ private Q_SLOTS:
     void droppedFigureIsSearchedToo();
     void replacementPictureIsReadDownItsHeight();
     void pressDuringTheSearchWaitsForIt();
+    void searchBeginsOnceThePictureIsPainted();
     void captionsHideForTheUsersPicture();
 
     void tooltip_data();
@@ -265,6 +269,38 @@ void tst_FigureBars::pressDuringTheSearchWaitsForIt()
     QCOMPARE(lines(window, "RichEditColors"), (QStringList{ "3982140", "3932415" }));
 }
 
+void tst_FigureBars::searchBeginsOnceThePictureIsPainted()
+{
+    // The picture control's first paint notes whether the search had already begun.
+    class PaintWatch : public QObject
+    {
+    public:
+        std::shared_ptr<std::atomic<bool>> begun;
+        std::optional<bool> begunAtFirstPaint;
+
+    protected:
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint && !begunAtFirstPaint) {
+                begunAtFirstPaint = bool(*begun);
+            }
+            return false;
+        }
+    };
+
+    TestWindow window;
+    window.setPictureDirectory(m_programDir);
+    window.setPictureFile(save(DrawnFigure::draw(), QStringLiteral("figure.png")));
+    PaintWatch watch;
+    watch.begun = window.searchBegun;
+    view(window)->installEventFilter(&watch);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(watch.begunAtFirstPaint.has_value());
+    QCOMPARE(*watch.begunAtFirstPaint, false);
+    QTRY_VERIFY(*window.searchBegun);
+}
+
 void tst_FigureBars::captionsHideForTheUsersPicture()
 {
     const QStringList captions{ "Label1", "Label2", "Label4", "Label5", "Label6" };
@@ -332,8 +368,8 @@ void tst_FigureBars::tooltip()
     window.setPictureFile(save(DrawnFigure::draw(), QStringLiteral("figure.png")));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    // A press waits for the search, after which the tooltip knows the bars.
-    window.answers = { QString() };
+    // A press that reads waits for the search, after which the tooltip knows the bars.
+    window.answers = { QStringLiteral("1") };
     window.ImageMouseDown(Qt::LeftButton, Qt::NoModifier, QPoint(0, 0));
     for (int notch = 0; notch < scrolled; ++notch) {
         QWheelEvent wheel(QPointF(100, 100), QPointF(), QPoint(), QPoint(0, -120), Qt::NoButton,
