@@ -256,8 +256,8 @@ void printFigureWindowRows()
     if (search.values.contains(QStringLiteral("range"))) {
         found += QStringLiteral(", range %1").arg(search.values.value(QStringLiteral("range")));
     }
-    print(row({ QStringLiteral("Colour-bar search with its text recogniser, on the window's "
-                               "search thread's terms (median of 5)"),
+    print(row({ QStringLiteral("Colour-bar search as the window runs it (with a text recogniser "
+                               "of its own; median of 5)"),
                 QStringLiteral("%1 (%2)").arg(seconds(search.value("search_ms")), found) }));
 
     std::vector<double> paintWithSearch;
@@ -280,7 +280,7 @@ void printFigureWindowRows()
         answered.push_back(with.value("press_answered_ms"));
         readAlongBar += int(with.value("read_along_bar"));
     }
-    print(row({ QStringLiteral("show → picture first painted, the search running beside it "
+    print(row({ QStringLiteral("show → picture first painted, with the colour-bar search "
                                "(median of %1)")
                         .arg(FigureWindowRuns),
                 seconds(median(paintWithSearch)) }));
