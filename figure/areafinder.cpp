@@ -7,6 +7,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <functional>
 #include <numeric>
 
 namespace {
@@ -18,6 +19,10 @@ constexpr int BackgroundTolerance = 6;
 // An edge line of the area keeps at least this share of data pixels; labels, ticks and a
 // frame's smoothed corners stay below it.
 constexpr double MinimumEdgeShare = 0.5;
+// The widest frame line taken off the area's edges, in pixels.
+constexpr int MaximumFrameWidth = 3;
+// A frame line is dark (its brightest channel at most this); its smoothed edges need not be.
+constexpr int MaximumFrameBrightness = 96;
 // A data area smaller than this many pixels is a legend patch or a stray match.
 constexpr int MinimumAreaPixels = 400;
 
@@ -185,21 +190,45 @@ std::optional<QRect> findArea(const QImage &image, const BarStrip &strip,
         }
         return double(count) / area.height();
     };
+    // The brightest channel of a line that is mostly one colour (tick marks may cross it), -1
+    // for a line that is not.
+    // A line's usual colour: the median of a few of its pixels, so that a tick mark crossing it
+    // does not decide.
+    const auto usualColor = [&](const std::function<QRgb(int)> &pixelAt, int length) {
+        std::vector<int> red;
+        std::vector<int> green;
+        std::vector<int> blue;
+        for (int i = 1; i <= 7; ++i) {
+            const QRgb pixel = pixelAt(length * i / 8);
+            red.push_back(qRed(pixel));
+            green.push_back(qGreen(pixel));
+            blue.push_back(qBlue(pixel));
+        }
+        std::nth_element(red.begin(), red.begin() + 3, red.end());
+        std::nth_element(green.begin(), green.begin() + 3, green.end());
+        std::nth_element(blue.begin(), blue.begin() + 3, blue.end());
+        return qRgb(red[3], green[3], blue[3]);
+    };
     const auto uniformRow = [&](int y) {
-        const QRgb first = image.pixel(area.left() + area.width() / 2, y);
+        const QRgb first =
+                usualColor([&](int i) { return image.pixel(area.left() + i, y); }, area.width());
         int same = 0;
         for (int x = area.left(); x <= area.right(); ++x) {
             same += channelDistance(image.pixel(x, y), first) <= BackgroundTolerance * 2 ? 1 : 0;
         }
-        return same >= area.width() * 9 / 10;
+        return same >= area.width() * 3 / 4 ? std::max({ qRed(first), qGreen(first), qBlue(first) })
+                                            : -1;
     };
     const auto uniformColumn = [&](int x) {
-        const QRgb first = image.pixel(x, area.top() + area.height() / 2);
+        const QRgb first =
+                usualColor([&](int i) { return image.pixel(x, area.top() + i); }, area.height());
         int same = 0;
         for (int y = area.top(); y <= area.bottom(); ++y) {
             same += channelDistance(image.pixel(x, y), first) <= BackgroundTolerance * 2 ? 1 : 0;
         }
-        return same >= area.height() * 9 / 10;
+        return same >= area.height() * 3 / 4
+                       ? std::max({ qRed(first), qGreen(first), qBlue(first) })
+                       : -1;
     };
     bool changed = true;
     while (changed && area.width() > 2 && area.height() > 2) {
@@ -221,21 +250,24 @@ std::optional<QRect> findArea(const QImage &image, const BarStrip &strip,
             changed = true;
         }
     }
-    // A frame drawn in one of the bar's colours (black in a grey or dark map): uniform edge
-    // lines unlike their inner neighbours, at most a couple of pixels thick.
-    for (int pass = 0; pass < 3 && area.width() > 4 && area.height() > 4; ++pass) {
-        if (uniformRow(area.top()) && !uniformRow(area.top() + 1)) {
-            area.setTop(area.top() + 1);
+    // A frame drawn in one of the bar's colours (black in a grey or dark map): up to a few
+    // uniform edge lines, smoothed over two or three pixels, before lines that are not.
+    const auto frameLines = [](const std::function<int(int)> &uniform) {
+        int lines = 0;
+        bool dark = false;
+        while (lines <= MaximumFrameWidth && uniform(lines) >= 0) {
+            dark = dark || uniform(lines) <= MaximumFrameBrightness;
+            ++lines;
         }
-        if (uniformRow(area.bottom()) && !uniformRow(area.bottom() - 1)) {
-            area.setBottom(area.bottom() - 1);
-        }
-        if (uniformColumn(area.left()) && !uniformColumn(area.left() + 1)) {
-            area.setLeft(area.left() + 1);
-        }
-        if (uniformColumn(area.right()) && !uniformColumn(area.right() - 1)) {
-            area.setRight(area.right() - 1);
-        }
+        return lines <= MaximumFrameWidth && dark ? lines : 0;
+    };
+    if (area.width() > 2 * MaximumFrameWidth + 2 && area.height() > 2 * MaximumFrameWidth + 2) {
+        const QRect before = area;
+        const int top = frameLines([&](int i) { return uniformRow(before.top() + i); });
+        const int bottom = frameLines([&](int i) { return uniformRow(before.bottom() - i); });
+        const int left = frameLines([&](int i) { return uniformColumn(before.left() + i); });
+        const int right = frameLines([&](int i) { return uniformColumn(before.right() - i); });
+        area.adjust(left, top, -right, -bottom);
     }
     if (area.width() * area.height() < MinimumAreaPixels) {
         return std::nullopt;

@@ -9,17 +9,26 @@
 
 namespace {
 
-// A change between neighbouring positions above this (largest channel difference) parts two
-// blocks; compression noise inside a block of one colour stays well below it.
-constexpr int BlockEdge = 10;
-// A block's positions lie within this of the block's colour (largest channel difference):
-// room for the noise of a JPEG at quality 75 on a flat area.
-constexpr int BlockNoise = 12;
-// A transition between blocks is sharp: at most this many positions of blended colours.
-constexpr int MaximumTransition = 3;
-// Shorter blocks are a continuous map's repeated colours, not the steps of a stepped one.
-constexpr int MinimumBlockLength = 4;
-// More blocks than this read as a continuous map drawn with few colours.
+// The positions of one block keep within this of the block's first (largest channel
+// difference): the noise left in a JPEG's strip after the median across it. A continuous map
+// changes by more within a few pixels.
+constexpr int BlockSpread = 4;
+// Neighbouring blocks differ by at least this (largest channel difference): a stepped map of up
+// to a couple of dozen levels does, a continuous map cut into stretches of BlockSpread does not.
+constexpr int LevelStep = 14;
+// The colours inside the blocks change by at most this share of the changes between them: a
+// stepped map changes at its edges, a continuous map everywhere.
+constexpr double MaximumDriftShare = 0.3;
+// Shorter stretches of one colour are a continuous map's repeated colours, or noise.
+constexpr int MinimumBlockLength = 6;
+// Between two blocks (and at the strip's ends) at most this many positions of blended colours:
+// a smoothed or compressed edge.
+constexpr int MaximumTransition = 20;
+// The blocks cover at least this share of the strip.
+constexpr double MinimumCoverage = 0.7;
+// Fewer blocks than this are no colour scale; more read as a continuous map drawn with few
+// colours.
+constexpr int MinimumSteps = 3;
 constexpr int MaximumSteps = 64;
 
 QRgb medianOf(std::vector<int> &red, std::vector<int> &green, std::vector<int> &blue)
@@ -69,45 +78,52 @@ std::vector<ColorBlock> colorSteps(const std::vector<QRgb> &colors)
     while (start < length) {
         int end = start;
         while (end + 1 < length
-               && channelDistance(colors[std::size_t(end + 1)], colors[std::size_t(end)])
-                          <= BlockEdge) {
+               && channelDistance(colors[std::size_t(end + 1)], colors[std::size_t(start)])
+                          <= BlockSpread) {
             ++end;
         }
-        blocks.push_back({ start, end, colors[std::size_t((start + end) / 2)] });
-        start = end + 1;
-    }
-    // Short blocks between long ones are the blended positions of a transition; at the ends they
-    // are the frame's smoothed edge.
-    std::vector<ColorBlock> steps;
-    int transition = 0;
-    for (const ColorBlock &block : blocks) {
-        if (block.last - block.first + 1 < MinimumBlockLength) {
-            transition += block.last - block.first + 1;
-            if (transition > MaximumTransition && !steps.empty()) {
-                return {};
-            }
+        if (end - start + 1 < MinimumBlockLength) {
+            ++start;
             continue;
         }
-        transition = 0;
-        for (int i = block.first; i <= block.last; ++i) {
-            if (channelDistance(colors[std::size_t(i)], block.color) > BlockNoise) {
-                return {};
-            }
+        const QRgb color = colors[std::size_t((start + end) / 2)];
+        // A block that noise or a smeared edge has cut in two: one level, as long as its pieces
+        // stay close together (a continuous map's stretches drift apart).
+        if (!blocks.empty() && start - blocks.back().last - 1 <= MaximumTransition
+            && channelDistance(color, blocks.back().color) < LevelStep) {
+            blocks.back().last = end;
+        } else {
+            blocks.push_back({ start, end, color });
         }
-        steps.push_back(block);
+        start = end + 1;
     }
-    if (steps.size() < 2 || steps.size() > std::size_t(MaximumSteps)) {
+    if (blocks.size() < std::size_t(MinimumSteps) || blocks.size() > std::size_t(MaximumSteps)) {
         return {};
     }
-    // Blended positions at the strip's ends do not count, but the blocks must fill it otherwise.
     int covered = 0;
-    for (const ColorBlock &step : steps) {
-        covered += step.last - step.first + 1;
+    int drift = 0;
+    int levels = 0;
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        const ColorBlock &block = blocks[i];
+        drift += channelDistance(colors[std::size_t(block.first + 1)],
+                                 colors[std::size_t(block.last - 1)]);
+        if (i > 0) {
+            levels += channelDistance(block.color, blocks[i - 1].color);
+        }
+        covered += blocks[i].last - blocks[i].first + 1;
+        const int before = i == 0 ? blocks[i].first : blocks[i].first - blocks[i - 1].last - 1;
+        if (before > MaximumTransition) {
+            return {};
+        }
+        if (i > 0 && channelDistance(blocks[i].color, blocks[i - 1].color) < LevelStep) {
+            return {};
+        }
     }
-    if (covered < length - int(steps.size() + 1) * MaximumTransition) {
+    if (length - 1 - blocks.back().last > MaximumTransition || covered < MinimumCoverage * length
+        || drift > MaximumDriftShare * levels) {
         return {};
     }
-    return steps;
+    return blocks;
 }
 
 std::vector<ColorBlock> colorPlateaus(const std::vector<QRgb> &colors, int noise)
