@@ -75,7 +75,9 @@ TfrmMain::TfrmMain(QWidget *parent)
     m_ui->Image->installEventFilter(this);
 
     m_editCommands = new EditCommands(this, { m_ui->RichEditColorsHex, m_ui->RichEditColors },
-                                      [this](const std::function<void()> &body) { guarded(body); });
+                                      [this](const std::function<void()> &body) {
+                                          guarded(body);
+                                      });
     // The first control of the tab order has the focus when the window opens.
     m_ui->ListBoxColors->setFocus();
 
