@@ -24,7 +24,9 @@ BarSearch::BarSearch(const ScalePicture &picture, const Finder &finder) : m_star
 
 BarSearch::Bars BarSearch::findWithLabels(const ScalePicture &picture)
 {
-    LabelReader reader;
+    // Loading the recogniser's language data takes a large part of a second: each thread keeps
+    // its reader for the next picture searched on it.
+    thread_local LabelReader reader;
     return findBars(picture, &reader);
 }
 

@@ -24,7 +24,8 @@ public:
     /// Starts finder on picture.
     BarSearch(const ScalePicture &picture, const Finder &finder);
 
-    /// The finder of the programs: findBars() with a text recogniser of the search's own thread.
+    /// The finder of the programs: findBars() with a text recogniser of the search's own thread,
+    /// kept by the thread for its next search.
     static Bars findWithLabels(const ScalePicture &picture);
 
     bool isFinished() const;

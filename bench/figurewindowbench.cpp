@@ -134,10 +134,13 @@ int runFigureSearchChild(int &argc, char **argv, const QString &picture)
         return 1;
     }
     const ScalePicture scalePicture(figure);
+    // The first search of a thread loads the text recogniser; the later ones reuse it.
+    QElapsedTimer clock;
+    clock.start();
+    BarSearch::Bars bars = BarSearch::findWithLabels(scalePicture);
+    reportValue("first_search_ms", double(clock.nsecsElapsed()) / 1e6);
     std::vector<double> times;
-    BarSearch::Bars bars;
     for (int run = 0; run < SearchRuns; ++run) {
-        QElapsedTimer clock;
         clock.start();
         bars = BarSearch::findWithLabels(scalePicture);
         times.push_back(double(clock.nsecsElapsed()) / 1e6);

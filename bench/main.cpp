@@ -256,9 +256,12 @@ void printFigureWindowRows()
     if (search.values.contains(QStringLiteral("range"))) {
         found += QStringLiteral(", range %1").arg(search.values.value(QStringLiteral("range")));
     }
-    print(row({ QStringLiteral("Colour-bar search as the window runs it (with a text recogniser "
-                               "of its own; median of 5)"),
-                QStringLiteral("%1 (%2)").arg(seconds(search.value("search_ms")), found) }));
+    print(row({ QStringLiteral("Colour-bar search as the window runs it, the first on its thread "
+                               "(loads the text recogniser)"),
+                QStringLiteral("%1 (%2)").arg(seconds(search.value("first_search_ms")), found) }));
+    print(row({ QStringLiteral("Colour-bar search as the window runs it, a later one on the same "
+                               "thread (median of 5)"),
+                seconds(search.value("search_ms")) }));
 
     std::vector<double> paintWithSearch;
     std::vector<double> paintWithout;
