@@ -89,6 +89,22 @@ std::optional<TickLine> fitAll(const std::vector<TickLabel> &ticks)
     return std::nullopt;
 }
 
+// A number printed with a leading zero before another digit ("039") is a reading that lost its
+// decimal point; the other labels of the bar may have lost theirs too, and still fit a line.
+bool lostDecimalPoint(const std::vector<TickLabel> &ticks)
+{
+    for (const TickLabel &tick : ticks) {
+        QString digits = tick.text;
+        while (!digits.isEmpty() && !digits.front().isDigit()) {
+            digits.remove(0, 1);
+        }
+        if (digits.size() > 1 && digits.at(0) == u'0' && digits.at(1).isDigit()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 double TickLine::valueAt(double position) const
@@ -99,6 +115,9 @@ double TickLine::valueAt(double position) const
 
 std::optional<TickLine> fitTicks(const std::vector<TickLabel> &ticks)
 {
+    if (lostDecimalPoint(ticks)) {
+        return std::nullopt;
+    }
     if (auto line = fitAll(ticks)) {
         return line;
     }
