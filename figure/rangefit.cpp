@@ -1,5 +1,7 @@
 #include "rangefit.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <cmath>
 
@@ -105,6 +107,17 @@ bool lostDecimalPoint(const std::vector<TickLabel> &ticks)
     return false;
 }
 
+// Powers of ten whose raised exponent was read on the line ("10²" as "102") give labels of "10"
+// and one more digit that fit a line as well as the true ones fit on a logarithmic bar.
+bool lostExponents(const std::vector<TickLabel> &ticks)
+{
+    static const QRegularExpression tenAndDigit(QStringLiteral("^[-−]?10[-−]?[0-9]$"));
+    return ticks.size() >= 2
+           && std::all_of(ticks.cbegin(), ticks.cend(), [](const TickLabel &tick) {
+                  return tenAndDigit.match(tick.text).hasMatch();
+              });
+}
+
 } // namespace
 
 double TickLine::valueAt(double position) const
@@ -115,7 +128,7 @@ double TickLine::valueAt(double position) const
 
 std::optional<TickLine> fitTicks(const std::vector<TickLabel> &ticks)
 {
-    if (lostDecimalPoint(ticks)) {
+    if (lostDecimalPoint(ticks) || lostExponents(ticks)) {
         return std::nullopt;
     }
     if (auto line = fitAll(ticks)) {

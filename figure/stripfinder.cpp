@@ -179,6 +179,20 @@ std::vector<Stack> stacksOf(const FigureGrid &grid, const RunTolerance &toleranc
                        : std::make_pair(a.first, a.last) < std::make_pair(b.first, b.last);
     });
 
+    // Rows of one strip end where it does on both sides, to within noise; or on one side, while
+    // on the other they run on into a frame line of their own colour (a grey map's black end
+    // beside a black frame) or stop short at a tick mark drawn over the strip's edge.
+    const auto sameStrip = [&](int first, int last, int otherFirst, int otherLast) {
+        const int slack = tolerance.edgeSlack;
+        const int thickness = last - first + 1;
+        const auto near = [&](int a, int b) { return std::abs(a - b) <= slack; };
+        const auto beside = [&](int outward) {
+            return outward >= -thickness / 2 && outward <= SideDepth;
+        };
+        return (near(first, otherFirst) && near(last, otherLast))
+               || (near(first, otherFirst) && beside(otherLast - last))
+               || (near(last, otherLast) && beside(first - otherFirst));
+    };
     std::vector<Stack> stacks;
     std::vector<bool> used(ends.size(), false);
     for (std::size_t i = 0; i < ends.size(); ++i) {
@@ -188,8 +202,7 @@ std::vector<Stack> stacksOf(const FigureGrid &grid, const RunTolerance &toleranc
         // The rows of these ends and of ends within a pixel of them, in order.
         std::vector<int> rows;
         for (std::size_t j = i; j < ends.size(); ++j) {
-            if (!used[j] && std::abs(ends[j].first - ends[i].first) <= tolerance.edgeSlack
-                && std::abs(ends[j].last - ends[i].last) <= tolerance.edgeSlack) {
+            if (!used[j] && sameStrip(ends[i].first, ends[i].last, ends[j].first, ends[j].last)) {
                 used[j] = true;
                 const auto &more = rowsByEnds.value((quint64(quint32(ends[j].first)) << 32)
                                                     | quint32(ends[j].last));
