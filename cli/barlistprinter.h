@@ -1,7 +1,7 @@
 #ifndef CLI_BARLISTPRINTER_H
 #define CLI_BARLISTPRINTER_H
 
-#include "barsearch.h"
+#include "barquery.h"
 #include "foundbar.h"
 
 #include <QString>

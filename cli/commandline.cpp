@@ -36,7 +36,7 @@ Invocation CommandLine::parse(const QStringList &arguments)
     const QStringList positionals = options.positionalArguments();
     // Finding the bars prints text or json, formats of its own.
     if (options.isSet(options.findBar)) {
-        invocation.search = readBarSearch(options, positionals);
+        invocation.barQuery = readBarQuery(options, positionals);
         if (invocation.exportPath == QStringLiteral("-")) {
             throw UsageError(QStringLiteral("The picture and the colour bars found cannot both be "
                                             "written to standard output."));

@@ -1,7 +1,7 @@
 #ifndef CLI_COMMANDLINE_H
 #define CLI_COMMANDLINE_H
 
-#include "barsearch.h"
+#include "barquery.h"
 #include "colorrun.h"
 #include "optionset.h"
 #include "sampleformat.h"
@@ -28,7 +28,7 @@ struct Invocation
     /// Present when the invocation turns an area into values through a colour bar (--bar).
     std::optional<ValueRun> values;
     /// Present when the invocation looks for the picture's colour bars (--find-bar).
-    std::optional<BarSearch> search;
+    std::optional<BarQuery> barQuery;
     /// The radius of the square each colour is the median of (--average); absent, every colour
     /// is a single pixel and csv and json name no spread.
     std::optional<int> averageRadius;

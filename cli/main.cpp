@@ -88,7 +88,7 @@ int printFoundBars(const ScalePicture &picture, const Invocation &invocation)
 {
     const std::vector<FoundBar> bars = findPictureBars(picture);
     const int status = finishOutput(
-        printBars(bars, invocation.search->format, invocation.picturePath, stdout));
+        printBars(bars, invocation.barQuery->format, invocation.picturePath, stdout));
     if (bars.empty()) {
         printError(QStringLiteral("no colour bar found"));
         return status == Done ? NoBarFound : status;
@@ -192,7 +192,7 @@ int main(int argc, char *argv[])
         }
     }
 
-    if (invocation.search) {
+    if (invocation.barQuery) {
         return printFoundBars(picture, invocation);
     }
     if (reading.values) {

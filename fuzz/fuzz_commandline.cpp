@@ -202,10 +202,10 @@ void check(const QStringList &arguments, const Invocation &invocation)
         || (invocation.exportPath && invocation.exportPath->isEmpty())) {
         broken(arguments, "an empty file name was accepted");
     }
-    if (!invocation.run && !invocation.values && !invocation.search && !invocation.exportPath) {
+    if (!invocation.run && !invocation.values && !invocation.barQuery && !invocation.exportPath) {
         broken(arguments, "nothing to do");
     }
-    if (invocation.search) {
+    if (invocation.barQuery) {
         if (invocation.run || invocation.values) {
             broken(arguments, "--find-bar with colours or values");
         }

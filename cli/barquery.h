@@ -1,5 +1,5 @@
-#ifndef CLI_BARSEARCH_H
-#define CLI_BARSEARCH_H
+#ifndef CLI_BARQUERY_H
+#define CLI_BARQUERY_H
 
 #include <QStringList>
 
@@ -12,13 +12,13 @@ enum class BarListFormat {
 };
 
 /// A search for the colour bars of a picture (--find-bar).
-struct BarSearch
+struct BarQuery
 {
     BarListFormat format = BarListFormat::Text;
 };
 
 /// The search of --find-bar and its format. Throws UsageError for arguments and options that do
 /// not go with it.
-BarSearch readBarSearch(const OptionSet &options, const QStringList &positionals);
+BarQuery readBarQuery(const OptionSet &options, const QStringList &positionals);
 
 #endif

@@ -1,8 +1,8 @@
-#include "barsearch.h"
+#include "barquery.h"
 
 #include "optionset.h"
 
-BarSearch readBarSearch(const OptionSet &options, const QStringList &positionals)
+BarQuery readBarQuery(const OptionSet &options, const QStringList &positionals)
 {
     const QString name = optionText(options.findBar);
     if (!positionals.isEmpty()) {
@@ -14,15 +14,15 @@ BarSearch readBarSearch(const OptionSet &options, const QStringList &positionals
                          &options.reverse, &options.range, &options.log, &options.linear,
                          &options.tolerance },
                        name);
-    BarSearch search;
+    BarQuery query;
     if (options.isSet(options.format)) {
         const QString format = options.value(options.format);
         if (format == u"json") {
-            search.format = BarListFormat::Json;
+            query.format = BarListFormat::Json;
         } else if (format != u"text") {
             throw UsageError(
                     QStringLiteral("'%1' prints text or json, not '%2'.").arg(name, format));
         }
     }
-    return search;
+    return query;
 }
