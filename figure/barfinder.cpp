@@ -1,10 +1,100 @@
 #include "barfinder.h"
 
+#include "areafinder.h"
+#include "rangefit.h"
 #include "scalepicture.h"
+#include "stripfinder.h"
+#include "stripprofile.h"
+#include "ticklabelfinder.h"
+
+#include <QImage>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Only the likeliest strips are read further: reading labels takes the text recogniser a few
+// milliseconds a label.
+constexpr std::size_t MaximumBars = 6;
+// A bar whose labels give a range counts this many times its strip's score when ranking.
+constexpr double RangeWeight = 4;
+
+struct RankedBar
+{
+    FoundBar bar;
+    double score;
+};
+
+// The ends of the strip on its centre line: bottom then top of a vertical strip, left then
+// right of a horizontal one (a colour bar's usual low end first).
+void setDefaultEnds(FoundBar &bar)
+{
+    const BarStrip &strip = bar.strip;
+    if (strip.isVertical()) {
+        bar.from = strip.pointAt(strip.rect.bottom());
+        bar.to = strip.pointAt(strip.rect.top());
+    } else {
+        bar.from = strip.pointAt(strip.rect.left());
+        bar.to = strip.pointAt(strip.rect.right());
+    }
+}
+
+int positionOf(const BarStrip &strip, QPoint point)
+{
+    return strip.isVertical() ? point.y() : point.x();
+}
+
+void fitRange(FoundBar &bar)
+{
+    const auto line = fitTicks(bar.ticks);
+    if (!line) {
+        return;
+    }
+    double low = line->valueAt(positionOf(bar.strip, bar.from));
+    double high = line->valueAt(positionOf(bar.strip, bar.to));
+    if (!std::isfinite(low) || !std::isfinite(high) || low == high) {
+        return;
+    }
+    if (low > high) {
+        std::swap(bar.from, bar.to);
+        std::swap(low, high);
+    }
+    bar.range = BarRange(low, high, line->logarithmic);
+}
+
+} // namespace
 
 std::vector<FoundBar> findBars(const ScalePicture &picture, LabelReader *reader)
 {
-    (void)picture;
-    (void)reader;
-    return {};
+    const QImage &image = picture.image();
+    std::vector<RankedBar> ranked;
+    for (const StripCandidate &candidate : findStrips(image)) {
+        if (ranked.size() == MaximumBars) {
+            break;
+        }
+        FoundBar bar;
+        bar.strip = candidate.strip;
+        setDefaultEnds(bar);
+        const std::vector<QRgb> colors = stripColors(image, bar.strip);
+        const std::vector<ColorBlock> steps = colorSteps(colors);
+        if (!steps.empty()) {
+            bar.kind = FoundBar::Kind::Stepped;
+            bar.steps = int(steps.size());
+        }
+        if (reader) {
+            bar.ticks = findTickLabels(picture, bar.strip, *reader);
+            fitRange(bar);
+        }
+        bar.area = findArea(image, bar.strip, colors);
+        const double score = candidate.score * (bar.range ? RangeWeight : 1);
+        ranked.push_back({ std::move(bar), score });
+    }
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const RankedBar &a, const RankedBar &b) { return a.score > b.score; });
+    std::vector<FoundBar> bars;
+    for (RankedBar &entry : ranked) {
+        bars.push_back(std::move(entry.bar));
+    }
+    return bars;
 }

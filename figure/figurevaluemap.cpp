@@ -1,31 +1,198 @@
 #include "figurevaluemap.h"
 
+#include "figuregrid.h"
+#include "nearestcolor.h"
 #include "pixelsource.h"
+#include "stripprofile.h"
+
+#include <QImage>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Neighbouring bar positions whose colours differ by at most this (largest channel difference)
+// show one colour of the map: the colour stands for the middle of them.
+constexpr int PlateauNoise = 1;
+// The cache of answers: a slot per hash of the colour.
+constexpr std::size_t CacheSlots = std::size_t(1) << 17;
+
+struct Node
+{
+    /// The position along the bar, from its low end, of the colour's middle.
+    double position;
+    QRgb color;
+};
+
+QRgb rgbOf(ColorValue color)
+{
+    return qRgb(redOf(color), greenOf(color), blueOf(color));
+}
+
+ColorValue valueOf(QRgb color)
+{
+    return colorValue(qRed(color), qGreen(color), qBlue(color));
+}
+
+// The picture's colours along the strip, as a QImage the strip profile reads.
+QImage imageOf(const PixelSource &picture, const BarStrip &strip)
+{
+    QImage image(strip.rect.size(), QImage::Format_RGB32);
+    for (int y = 0; y < strip.rect.height(); ++y) {
+        for (int x = 0; x < strip.rect.width(); ++x) {
+            const ColorValue color = picture.pixel(strip.rect.left() + x, strip.rect.top() + y);
+            image.setPixel(x, y, color == NoPixel ? qRgb(0, 0, 0) : rgbOf(color));
+        }
+    }
+    return image;
+}
+
+} // namespace
 
 struct FigureValueMap::Data
 {
+    BarRange range{ 0, 1, false };
+    int tolerance = 0;
+    double lastPosition = 1;
+    std::vector<Node> nodes;
+    std::unique_ptr<NearestColor> nearest;
+    bool stepped = false;
+
+    struct Slot
+    {
+        std::uint32_t color = 0;
+        double fraction = 0;
+    };
+    std::vector<Slot> cache;
+
+    double fractionOfNode(std::int64_t node, QRgb color) const;
+    double valueAt(double fraction) const;
 };
+
+double FigureValueMap::Data::fractionOfNode(std::int64_t node, QRgb color) const
+{
+    const Node &at = nodes[std::size_t(node)];
+    double position = at.position;
+    if (!stepped) {
+        // The colour may lie between this node's colour and a neighbour's: the nearer of the
+        // two segments, at most half way along it, places it between their positions.
+        double best = std::numeric_limits<double>::max();
+        for (const std::int64_t other : { node - 1, node + 1 }) {
+            if (other < 0 || other >= std::int64_t(nodes.size())) {
+                continue;
+            }
+            const Node &next = nodes[std::size_t(other)];
+            const double dr = qRed(next.color) - qRed(at.color);
+            const double dg = qGreen(next.color) - qGreen(at.color);
+            const double db = qBlue(next.color) - qBlue(at.color);
+            const double span = dr * dr + dg * dg + db * db;
+            if (span <= 0) {
+                continue;
+            }
+            const double t = std::clamp(((qRed(color) - qRed(at.color)) * dr
+                                         + (qGreen(color) - qGreen(at.color)) * dg
+                                         + (qBlue(color) - qBlue(at.color)) * db)
+                                                / span,
+                                        0.0, 0.5);
+            const double er = qRed(at.color) + t * dr - qRed(color);
+            const double eg = qGreen(at.color) + t * dg - qGreen(color);
+            const double eb = qBlue(at.color) + t * db - qBlue(color);
+            const double distance = er * er + eg * eg + eb * eb;
+            if (distance < best) {
+                best = distance;
+                position = at.position + t * (next.position - at.position);
+            }
+        }
+    }
+    return lastPosition > 0 ? std::clamp(position / lastPosition, 0.0, 1.0) : 0.0;
+}
+
+double FigureValueMap::Data::valueAt(double fraction) const
+{
+    const double low = range.low();
+    const double high = range.high();
+    if (range.isLogarithmic()) {
+        return low * std::pow(high / low, fraction);
+    }
+    return low + (high - low) * fraction;
+}
 
 FigureValueMap::FigureValueMap(const PixelSource &picture, const FoundBar &bar,
                                const BarRange &range, int tolerance)
     : m_data(std::make_unique<Data>())
 {
-    (void)picture;
-    (void)bar;
-    (void)range;
-    (void)tolerance;
+    Data &data = *m_data;
+    data.range = range;
+    data.tolerance = tolerance;
+    data.cache.resize(CacheSlots);
+
+    const BarStrip local{ QRect(QPoint(0, 0), bar.strip.rect.size()), bar.strip.orientation };
+    std::vector<QRgb> colors = stripColors(imageOf(picture, bar.strip), local);
+    // From the low end.
+    const bool fromStart =
+            bar.strip.isVertical() ? bar.from.y() <= bar.to.y() : bar.from.x() <= bar.to.x();
+    if (!fromStart) {
+        std::reverse(colors.begin(), colors.end());
+    }
+    const int length = int(colors.size());
+    data.lastPosition = std::max(1, length - 1);
+
+    std::vector<ColorBlock> blocks;
+    if (bar.kind == FoundBar::Kind::Stepped) {
+        blocks = colorSteps(colors);
+    }
+    data.stepped = !blocks.empty();
+    if (data.stepped) {
+        // Each block reaches half way into the blended positions beside it, and the outer ones
+        // to the ends of the strip: its values run over that stretch, and its colour stands for
+        // their middle.
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+            const double start = i == 0 ? -0.5 : (blocks[i - 1].last + blocks[i].first) / 2.0;
+            const double end = i + 1 == blocks.size()
+                                       ? length - 0.5
+                                       : (blocks[i].last + blocks[i + 1].first) / 2.0;
+            data.nodes.push_back({ (start + end) / 2, blocks[i].color });
+        }
+    } else {
+        for (const ColorBlock &plateau : colorPlateaus(colors, PlateauNoise)) {
+            data.nodes.push_back({ plateau.middle(), plateau.color });
+        }
+    }
+    std::vector<IndexedColor> indexed;
+    for (std::size_t i = 0; i < data.nodes.size(); ++i) {
+        indexed.push_back({ ::valueOf(data.nodes[i].color), std::int64_t(i) });
+    }
+    data.nearest = std::make_unique<NearestColor>(indexed, tolerance * tolerance);
 }
 
 FigureValueMap::~FigureValueMap() = default;
 
-std::optional<double> FigureValueMap::valueOf(ColorValue color)
-{
-    (void)color;
-    return std::nullopt;
-}
-
 std::optional<double> FigureValueMap::fractionOf(ColorValue color)
 {
-    (void)color;
-    return std::nullopt;
+    if (color < 0) {
+        return std::nullopt;
+    }
+    Data &data = *m_data;
+    const std::uint32_t key = std::uint32_t(color) + 1;
+    Data::Slot &slot = data.cache[(std::uint32_t(color) * 2654435761u >> 15) & (CacheSlots - 1)];
+    if (slot.color != key) {
+        const std::int64_t node = data.nearest->nearest(color);
+        slot.color = key;
+        slot.fraction = node < 0 ? -1 : data.fractionOfNode(node, rgbOf(color));
+    }
+    if (slot.fraction < 0) {
+        return std::nullopt;
+    }
+    return slot.fraction;
+}
+
+std::optional<double> FigureValueMap::valueOf(ColorValue color)
+{
+    const auto fraction = fractionOf(color);
+    if (!fraction) {
+        return std::nullopt;
+    }
+    return m_data->valueAt(*fraction);
 }

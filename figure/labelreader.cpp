@@ -1,22 +1,279 @@
 #include "labelreader.h"
 
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QStringList>
+
+#include <tesseract/baseapi.h>
+#include <tesseract/resultiterator.h>
+
+#if VELMORA_OPENMP
+#include <omp.h>
+#endif
+
+#include <algorithm>
+#include <array>
+#include <thread>
+
+namespace {
+
+// The height of the digits in the prepared crop: the recogniser's line model reads digits of
+// about this height best (measured on drawn labels from 6 to 60 pixels high).
+constexpr int TextHeight = 32;
+// Text much larger than that is scaled down only beyond this factor, to save time.
+constexpr double LargestUnscaled = 2.0;
+// White around the text, as a fraction of the text height: the recogniser misreads glyphs that
+// touch the border.
+constexpr double MarginFraction = 0.5;
+// Blank rows between crops read together, in text heights: enough for the line finder to keep
+// them apart.
+constexpr double GapFraction = 1.0;
+// A pixel is text when it is at least this fraction of the way from the background to the
+// darkest pixel.
+constexpr double InkFraction = 0.5;
+// The characters of numbers as plotting programs print them.
+const char *const Whitelist = "0123456789.,+-eE^x\u00D7\u2212";
+
+const char *const Language = "eng";
+
+// Where the English language data may be: the recogniser's own variable, then the folders of
+// Debian's packages.
+QString languageDataFolder()
+{
+    QStringList candidates;
+    const QByteArray prefix = qgetenv("TESSDATA_PREFIX");
+    if (!prefix.isEmpty()) {
+        const QString folder = QString::fromLocal8Bit(prefix);
+        candidates << folder << QDir(folder).filePath(QStringLiteral("tessdata"));
+    }
+    candidates << QStringLiteral("/usr/share/tesseract-ocr/5/tessdata")
+               << QStringLiteral("/usr/share/tesseract-ocr/4.00/tessdata")
+               << QStringLiteral("/usr/share/tessdata");
+    for (const QString &folder : std::as_const(candidates)) {
+        if (QFileInfo(QDir(folder).filePath(QStringLiteral("eng.traineddata"))).isFile()) {
+            return folder;
+        }
+    }
+    return {};
+}
+
+// The grey levels of the crop, dark text on a light background.
+QImage greyOnWhite(const QImage &crop)
+{
+    QImage grey = crop.convertToFormat(QImage::Format_Grayscale8);
+    const int width = grey.width();
+    const int height = grey.height();
+    // The background is what the border shows most: the median of its pixels.
+    std::vector<int> border;
+    for (int x = 0; x < width; ++x) {
+        border.push_back(grey.constScanLine(0)[x]);
+        border.push_back(grey.constScanLine(height - 1)[x]);
+    }
+    for (int y = 0; y < height; ++y) {
+        border.push_back(grey.constScanLine(y)[0]);
+        border.push_back(grey.constScanLine(y)[width - 1]);
+    }
+    std::nth_element(border.begin(), border.begin() + border.size() / 2, border.end());
+    const int background = border[border.size() / 2];
+    if (background < 128) {
+        grey.invertPixels();
+    }
+    const int paper = background < 128 ? 255 - background : background;
+    int ink = paper;
+    for (int y = 0; y < height; ++y) {
+        const uchar *line = grey.constScanLine(y);
+        ink = std::min(ink, int(*std::min_element(line, line + width)));
+    }
+    // Stretched so that the paper is white and the darkest ink black: grey or coloured text and
+    // compressed pictures then look alike to the recogniser.
+    if (paper - ink < 16) {
+        return {};
+    }
+    std::array<uchar, 256> levels;
+    for (int level = 0; level < 256; ++level) {
+        levels[level] = uchar(std::clamp((level - ink) * 255 / (paper - ink), 0, 255));
+    }
+    for (int y = 0; y < height; ++y) {
+        uchar *line = grey.scanLine(y);
+        for (int x = 0; x < width; ++x) {
+            line[x] = levels[line[x]];
+        }
+    }
+    return grey;
+}
+
+// The rows and columns holding text, as a rectangle; empty without text.
+QRect inkBounds(const QImage &grey)
+{
+    constexpr int threshold = int(255 * (1.0 - InkFraction));
+    int top = grey.height(), bottom = -1, left = grey.width(), right = -1;
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar *line = grey.constScanLine(y);
+        for (int x = 0; x < grey.width(); ++x) {
+            if (line[x] <= threshold) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    return bottom < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+} // namespace
 
 struct LabelReader::Engine
 {
+    tesseract::TessBaseAPI api;
+    bool available = false;
+    // The language data is loaded on a thread of its own while the caller goes on (finding a
+    // bar takes about as long); the first read waits for it.
+    std::thread loader;
+
+    void load()
+    {
+        const QString folder = languageDataFolder();
+        if (folder.isEmpty()) {
+            return;
+        }
+        // Labels are not words: the dictionaries are left unloaded, which also saves start-up
+        // time.
+        const std::vector<std::string> names = { "load_system_dawg",  "load_freq_dawg",
+                                                 "load_punc_dawg",    "load_number_dawg",
+                                                 "load_unambig_dawg", "load_bigram_dawg",
+                                                 "debug_file" };
+        const std::vector<std::string> values = { "0", "0", "0", "0", "0", "0", "/dev/null" };
+        const QByteArray path = QFile::encodeName(folder);
+        if (api.Init(path.constData(), Language, tesseract::OEM_LSTM_ONLY, nullptr, 0, &names,
+                     &values, false)
+            != 0) {
+            return;
+        }
+        api.SetVariable("tessedit_char_whitelist", Whitelist);
+        // The crops are turned dark on light before they are read; a second pass over the
+        // inverted crop would only double the time.
+        api.SetVariable("tessedit_do_invert", "0");
+        api.SetPageSegMode(tesseract::PSM_SINGLE_LINE);
+        available = true;
+    }
+
+    void waitUntilLoaded()
+    {
+        if (loader.joinable()) {
+            loader.join();
+        }
+    }
+
+    LabelText recognise(const QImage &grey)
+    {
+        api.SetImage(grey.constBits(), grey.width(), grey.height(), 1, int(grey.bytesPerLine()));
+        // The recogniser warns about pictures without a resolution; this is the one it assumes
+        // for scanned text.
+        api.SetSourceResolution(300);
+        if (api.Recognize(nullptr) != 0) {
+            return {};
+        }
+        LabelText result;
+        // The least sure character decides: a label with one doubtful digit is doubtful.
+        int confidence = 100;
+        std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
+        if (it) {
+            do {
+                const std::unique_ptr<char[]> symbol(it->GetUTF8Text(tesseract::RIL_SYMBOL));
+                if (!symbol) {
+                    continue;
+                }
+                result.text += QString::fromUtf8(symbol.get());
+                confidence = std::min(confidence, int(it->Confidence(tesseract::RIL_SYMBOL)));
+                if (it->IsAtFinalElement(tesseract::RIL_WORD, tesseract::RIL_SYMBOL)
+                    && !it->IsAtFinalElement(tesseract::RIL_BLOCK, tesseract::RIL_SYMBOL)) {
+                    result.text += u' ';
+                }
+            } while (it->Next(tesseract::RIL_SYMBOL));
+        }
+        result.text = result.text.simplified();
+        result.confidence = result.text.isEmpty() ? 0 : std::clamp(confidence, 0, 100);
+        return result;
+    }
 };
 
-LabelReader::LabelReader() = default;
+LabelReader::LabelReader() : m_engine(std::make_unique<Engine>())
+{
+#if VELMORA_OPENMP
+    // The recogniser splits its work on a small crop over threads that then spend more time
+    // waiting for each other than working (four times the time on a busy machine); one
+    // thread reads a label in a few milliseconds. Nothing else here uses these threads.
+    omp_set_max_active_levels(0);
+#endif
+    m_engine->loader = std::thread([engine = m_engine.get()] { engine->load(); });
+}
 
-LabelReader::~LabelReader() = default;
+LabelReader::~LabelReader()
+{
+    m_engine->waitUntilLoaded();
+    m_engine->api.End();
+}
 
 bool LabelReader::isAvailable() const
 {
-    return false;
+    m_engine->waitUntilLoaded();
+    return m_engine->available;
+}
+
+QImage LabelReader::prepare(const QImage &crop)
+{
+    if (crop.isNull() || crop.width() < 1 || crop.height() < 1) {
+        return {};
+    }
+    QImage grey = greyOnWhite(crop);
+    if (grey.isNull()) {
+        return {};
+    }
+    const QRect text = inkBounds(grey);
+    if (text.isEmpty()) {
+        return {};
+    }
+    grey = grey.copy(text);
+    double scale = double(TextHeight) / text.height();
+    if (scale < 1.0 && scale > 1.0 / LargestUnscaled) {
+        scale = 1.0;
+    }
+    if (scale != 1.0) {
+        grey = grey.scaled(std::max(1, qRound(grey.width() * scale)),
+                           std::max(1, qRound(grey.height() * scale)), Qt::IgnoreAspectRatio,
+                           Qt::SmoothTransformation);
+    }
+    const int margin = qRound(TextHeight * MarginFraction);
+    QImage padded(grey.width() + 2 * margin, grey.height() + 2 * margin, QImage::Format_Grayscale8);
+    padded.fill(255);
+    for (int y = 0; y < grey.height(); ++y) {
+        std::copy_n(grey.constScanLine(y), grey.width(), padded.scanLine(y + margin) + margin);
+    }
+    return padded;
 }
 
 LabelText LabelReader::read(const QImage &crop)
 {
-    (void)crop;
-    return {};
+    if (!isAvailable()) {
+        return {};
+    }
+    const QImage prepared = prepare(crop);
+    if (prepared.isNull()) {
+        return {};
+    }
+    return m_engine->recognise(prepared);
+}
+
+std::vector<LabelText> LabelReader::readAll(const std::vector<QImage> &crops)
+{
+    std::vector<LabelText> results;
+    results.reserve(crops.size());
+    for (const QImage &crop : crops) {
+        results.push_back(read(crop));
+    }
+    return results;
 }

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class QImage;
 
@@ -31,6 +32,13 @@ public:
     bool isAvailable() const;
     /// The text of one line of a number label, dark on light or light on dark.
     LabelText read(const QImage &crop);
+    /// The texts of several one-line crops, in their order; one recognition pass over all of
+    /// them, which is faster than reading them one by one.
+    std::vector<LabelText> readAll(const std::vector<QImage> &crops);
+
+    /// The crop as the recogniser sees it: grey, dark text on white, its text scaled to the
+    /// height the recogniser reads best, with a margin; a null image for a crop without text.
+    static QImage prepare(const QImage &crop);
 
 private:
     struct Engine;

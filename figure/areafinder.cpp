@@ -1,0 +1,276 @@
+#include "areafinder.h"
+
+#include "figuregrid.h"
+#include "nearestcolor.h"
+
+#include <QHash>
+#include <QImage>
+
+#include <algorithm>
+#include <functional>
+#include <numeric>
+
+namespace {
+
+// A pixel within this distance of a bar colour may be data; wide enough for JPEG noise.
+constexpr int AreaTolerance = 30;
+// The background and the bar's colours are compared in cells of this many levels a channel.
+constexpr int BackgroundTolerance = 6;
+// An edge line of the area keeps at least this share of data pixels; labels, ticks and a
+// frame's smoothed corners stay below it.
+constexpr double MinimumEdgeShare = 0.5;
+// The widest frame line taken off the area's edges, in pixels.
+constexpr int MaximumFrameWidth = 3;
+// A frame line is dark (its brightest channel at most this); its smoothed edges need not be.
+constexpr int MaximumFrameBrightness = 96;
+// A data area smaller than this many pixels is a legend patch or a stray match.
+constexpr int MinimumAreaPixels = 400;
+
+// The colour of most of the picture's border: the figure's background.
+QRgb backgroundOf(const QImage &image)
+{
+    QHash<QRgb, int> counts;
+    const auto count = [&](int x, int y) { ++counts[image.pixel(x, y) | 0xFF000000u]; };
+    for (int x = 0; x < image.width(); ++x) {
+        count(x, 0);
+        count(x, image.height() - 1);
+    }
+    for (int y = 0; y < image.height(); ++y) {
+        count(0, y);
+        count(image.width() - 1, y);
+    }
+    QRgb best = qRgb(255, 255, 255);
+    int most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            best = it.key();
+        }
+    }
+    return best;
+}
+
+int findRoot(std::vector<int> &parents, int i)
+{
+    while (parents[std::size_t(i)] != i) {
+        parents[std::size_t(i)] = parents[std::size_t(parents[std::size_t(i)])];
+        i = parents[std::size_t(i)];
+    }
+    return i;
+}
+
+} // namespace
+
+std::optional<QRect> findArea(const QImage &image, const BarStrip &strip,
+                              const std::vector<QRgb> &barColors)
+{
+    const int width = image.width();
+    const int height = image.height();
+    if (width == 0 || height == 0 || barColors.empty()) {
+        return std::nullopt;
+    }
+    std::vector<IndexedColor> colors;
+    for (std::size_t i = 0; i < barColors.size(); ++i) {
+        const QRgb c = barColors[i];
+        colors.push_back({ colorValue(qRed(c), qGreen(c), qBlue(c)), std::int64_t(i) });
+    }
+    NearestColor nearest(colors, AreaTolerance * AreaTolerance);
+    const QRgb background = backgroundOf(image);
+    // The bar, its frame, ticks and the labels close beside it are no data.
+    const int margin = std::max(4, strip.thickness());
+    const QRect excluded = strip.rect.adjusted(-margin, -margin, margin, margin);
+
+    // Data pixels of each row as runs, joined into regions with the runs above they touch.
+    struct Run
+    {
+        int y;
+        int first;
+        int last;
+    };
+    std::vector<Run> runs;
+    std::vector<int> parents;
+    std::vector<std::size_t> previousRow;
+    std::vector<std::size_t> currentRow;
+    QHash<QRgb, bool> isData;
+    for (int y = 0; y < height; ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        currentRow.clear();
+        int x = 0;
+        while (x < width) {
+            const auto data = [&](int at) {
+                if (excluded.contains(at, y)) {
+                    return false;
+                }
+                const QRgb pixel = line[at] | 0xFF000000u;
+                const auto known = isData.constFind(pixel);
+                if (known != isData.cend()) {
+                    return known.value();
+                }
+                const bool answer =
+                        channelDistance(pixel, background) > BackgroundTolerance
+                        && nearest.nearest(colorValue(qRed(pixel), qGreen(pixel), qBlue(pixel)))
+                                   >= 0;
+                isData.insert(pixel, answer);
+                return answer;
+            };
+            if (!data(x)) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < width && data(x)) {
+                ++x;
+            }
+            const std::size_t index = runs.size();
+            runs.push_back({ y, start, x - 1 });
+            parents.push_back(int(index));
+            currentRow.push_back(index);
+            for (const std::size_t above : previousRow) {
+                const Run &other = runs[above];
+                if (other.last >= start && other.first <= x - 1) {
+                    const int a = findRoot(parents, int(above));
+                    const int b = findRoot(parents, int(index));
+                    if (a != b) {
+                        parents[std::size_t(std::max(a, b))] = std::min(a, b);
+                    }
+                }
+            }
+        }
+        std::swap(previousRow, currentRow);
+    }
+    if (runs.empty()) {
+        return std::nullopt;
+    }
+
+    // The largest region and its bounds.
+    std::vector<qint64> sizes(runs.size(), 0);
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        sizes[std::size_t(findRoot(parents, int(i)))] += runs[i].last - runs[i].first + 1;
+    }
+    const auto largest = std::size_t(std::max_element(sizes.begin(), sizes.end()) - sizes.begin());
+    if (sizes[largest] < MinimumAreaPixels) {
+        return std::nullopt;
+    }
+    QRect bounds;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        if (std::size_t(findRoot(parents, int(i))) == largest) {
+            bounds |= QRect(QPoint(runs[i].first, runs[i].y), QPoint(runs[i].last, runs[i].y));
+        }
+    }
+
+    // Cut the bounds down while an edge line is mostly not data (labels and ticks joined to the
+    // region) or is one colour unlike the line inside it (a frame drawn in a bar colour).
+    std::vector<char> mask(std::size_t(bounds.width()) * std::size_t(bounds.height()), 0);
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        if (std::size_t(findRoot(parents, int(i))) != largest) {
+            continue;
+        }
+        for (int x = runs[i].first; x <= runs[i].last; ++x) {
+            mask[std::size_t(runs[i].y - bounds.top()) * std::size_t(bounds.width())
+                 + std::size_t(x - bounds.left())] = 1;
+        }
+    }
+    const auto masked = [&](int x, int y) {
+        return mask[std::size_t(y - bounds.top()) * std::size_t(bounds.width())
+                    + std::size_t(x - bounds.left())]
+               != 0;
+    };
+    QRect area = bounds;
+    const auto rowShare = [&](int y) {
+        int count = 0;
+        for (int x = area.left(); x <= area.right(); ++x) {
+            count += masked(x, y) ? 1 : 0;
+        }
+        return double(count) / area.width();
+    };
+    const auto columnShare = [&](int x) {
+        int count = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            count += masked(x, y) ? 1 : 0;
+        }
+        return double(count) / area.height();
+    };
+    // The brightest channel of a line that is mostly one colour (tick marks may cross it), -1
+    // for a line that is not.
+    // A line's usual colour: the median of a few of its pixels, so that a tick mark crossing it
+    // does not decide.
+    const auto usualColor = [&](const std::function<QRgb(int)> &pixelAt, int length) {
+        std::vector<int> red;
+        std::vector<int> green;
+        std::vector<int> blue;
+        for (int i = 1; i <= 7; ++i) {
+            const QRgb pixel = pixelAt(length * i / 8);
+            red.push_back(qRed(pixel));
+            green.push_back(qGreen(pixel));
+            blue.push_back(qBlue(pixel));
+        }
+        std::nth_element(red.begin(), red.begin() + 3, red.end());
+        std::nth_element(green.begin(), green.begin() + 3, green.end());
+        std::nth_element(blue.begin(), blue.begin() + 3, blue.end());
+        return qRgb(red[3], green[3], blue[3]);
+    };
+    const auto uniformRow = [&](int y) {
+        const QRgb first =
+                usualColor([&](int i) { return image.pixel(area.left() + i, y); }, area.width());
+        int same = 0;
+        for (int x = area.left(); x <= area.right(); ++x) {
+            same += channelDistance(image.pixel(x, y), first) <= BackgroundTolerance * 2 ? 1 : 0;
+        }
+        return same >= area.width() * 3 / 4 ? std::max({ qRed(first), qGreen(first), qBlue(first) })
+                                            : -1;
+    };
+    const auto uniformColumn = [&](int x) {
+        const QRgb first =
+                usualColor([&](int i) { return image.pixel(x, area.top() + i); }, area.height());
+        int same = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            same += channelDistance(image.pixel(x, y), first) <= BackgroundTolerance * 2 ? 1 : 0;
+        }
+        return same >= area.height() * 3 / 4
+                       ? std::max({ qRed(first), qGreen(first), qBlue(first) })
+                       : -1;
+    };
+    bool changed = true;
+    while (changed && area.width() > 2 && area.height() > 2) {
+        changed = false;
+        if (rowShare(area.top()) < MinimumEdgeShare) {
+            area.setTop(area.top() + 1);
+            changed = true;
+        }
+        if (rowShare(area.bottom()) < MinimumEdgeShare) {
+            area.setBottom(area.bottom() - 1);
+            changed = true;
+        }
+        if (columnShare(area.left()) < MinimumEdgeShare) {
+            area.setLeft(area.left() + 1);
+            changed = true;
+        }
+        if (columnShare(area.right()) < MinimumEdgeShare) {
+            area.setRight(area.right() - 1);
+            changed = true;
+        }
+    }
+    // A frame drawn in one of the bar's colours (black in a grey or dark map): up to a few
+    // uniform edge lines, smoothed over two or three pixels, before lines that are not.
+    const auto frameLines = [](const std::function<int(int)> &uniform) {
+        int lines = 0;
+        bool dark = false;
+        while (lines <= MaximumFrameWidth && uniform(lines) >= 0) {
+            dark = dark || uniform(lines) <= MaximumFrameBrightness;
+            ++lines;
+        }
+        return lines <= MaximumFrameWidth && dark ? lines : 0;
+    };
+    if (area.width() > 2 * MaximumFrameWidth + 2 && area.height() > 2 * MaximumFrameWidth + 2) {
+        const QRect before = area;
+        const int top = frameLines([&](int i) { return uniformRow(before.top() + i); });
+        const int bottom = frameLines([&](int i) { return uniformRow(before.bottom() - i); });
+        const int left = frameLines([&](int i) { return uniformColumn(before.left() + i); });
+        const int right = frameLines([&](int i) { return uniformColumn(before.right() - i); });
+        area.adjust(left, top, -right, -bottom);
+    }
+    if (area.width() * area.height() < MinimumAreaPixels) {
+        return std::nullopt;
+    }
+    return area;
+}

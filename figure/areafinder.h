@@ -1,0 +1,21 @@
+#ifndef FIGURE_AREAFINDER_H
+#define FIGURE_AREAFINDER_H
+
+#include "barstrip.h"
+
+#include <QRect>
+#include <QRgb>
+
+#include <optional>
+#include <vector>
+
+class QImage;
+
+/// The data area drawn in a colour bar's colours: the largest connected region of pixels near
+/// one of barColors (the figure's background colour and the bar itself left out), cut down to
+/// the rectangle where such pixels are the rule, and its frame lines left out. Nothing when no
+/// region of a useful size is found.
+std::optional<QRect> findArea(const QImage &image, const BarStrip &strip,
+                              const std::vector<QRgb> &barColors);
+
+#endif

@@ -1,0 +1,48 @@
+#ifndef FIGURE_FIGUREGRID_H
+#define FIGURE_FIGUREGRID_H
+
+#include <QImage>
+#include <QRgb>
+
+#include <cstdlib>
+#include <vector>
+
+/// A figure's pixels, as they are or turned a quarter (columns as rows), so that one search
+/// for vertical strips finds horizontal ones too.
+class FigureGrid
+{
+public:
+    FigureGrid(const QImage &image, bool transposed);
+
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    bool isTransposed() const { return m_transposed; }
+    QRgb at(int x, int y) const { return m_pixels[std::size_t(y) * std::size_t(m_width) + x]; }
+    const QRgb *row(int y) const { return m_pixels.data() + std::size_t(y) * std::size_t(m_width); }
+
+private:
+    int m_width = 0;
+    int m_height = 0;
+    bool m_transposed = false;
+    std::vector<QRgb> m_pixels;
+};
+
+/// The largest difference of one channel between two colours.
+inline int channelDistance(QRgb a, QRgb b)
+{
+    const int red = std::abs(qRed(a) - qRed(b));
+    const int green = std::abs(qGreen(a) - qGreen(b));
+    const int blue = std::abs(qBlue(a) - qBlue(b));
+    return std::max(red, std::max(green, blue));
+}
+
+/// The squared distance of two colours in the colour cube.
+inline int squaredDistance(QRgb a, QRgb b)
+{
+    const int red = qRed(a) - qRed(b);
+    const int green = qGreen(a) - qGreen(b);
+    const int blue = qBlue(a) - qBlue(b);
+    return red * red + green * green + blue * blue;
+}
+
+#endif

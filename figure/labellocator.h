@@ -1,0 +1,47 @@
+#ifndef FIGURE_LABELLOCATOR_H
+#define FIGURE_LABELLOCATOR_H
+
+#include "barstrip.h"
+
+#include <QImage>
+#include <QRect>
+
+#include <vector>
+
+class ScalePicture;
+
+/// A tick label found beside a colour bar, not yet read.
+struct LocatedLabel
+{
+    /// The label's pixels in the picture, its exponent included.
+    QRect box;
+    /// The label without a raised exponent, everything around it painted in the background
+    /// colour.
+    QImage text;
+    /// The raised exponent printed after the text ("10" with a small "-2" above), null when
+    /// there is none.
+    QImage exponent;
+    /// Where along the bar the label's tick stands (to a fraction of a pixel), or without a
+    /// tick mark the middle of the label.
+    double position = 0;
+    bool hasTick = false;
+    /// A text beside the bar but beyond its ends (where a factor for all labels is printed).
+    bool isBeyondEnds = false;
+};
+
+/// The side of a bar its labels are looked for on.
+enum class BarSide {
+    /// Right of a vertical bar, below a horizontal one.
+    After,
+    /// Left of a vertical bar, above a horizontal one.
+    Before,
+};
+
+/// The labels beside one side of a colour bar, in the order of their positions along it:
+/// text (pixels far from the background next to the bar) beyond the tick marks, one label per
+/// line beside a vertical bar and side by side along a horizontal one; an axis title farther
+/// out is left out.
+std::vector<LocatedLabel> locateTickLabels(const ScalePicture &picture, const BarStrip &strip,
+                                           BarSide side);
+
+#endif

@@ -1,0 +1,121 @@
+#include "rangefit.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// How far, in pixels along the bar, a label's tick may lie from the fitted line: a label read
+// right is placed to within a pixel, and its tick may be smoothed over two.
+constexpr double MaximumMisfit = 1.5;
+// A label is left out as a misreading only when at least this many others agree.
+constexpr std::size_t MinimumAgreeing = 4;
+
+struct Sample
+{
+    double position;
+    double value;
+};
+
+std::optional<TickLine> fitSamples(const std::vector<Sample> &samples, bool logarithmic)
+{
+    if (samples.size() < 2) {
+        return std::nullopt;
+    }
+    const double n = double(samples.size());
+    double meanPosition = 0;
+    double meanValue = 0;
+    for (const Sample &sample : samples) {
+        meanPosition += sample.position / n;
+        meanValue += sample.value / n;
+    }
+    double covariance = 0;
+    double variance = 0;
+    for (const Sample &sample : samples) {
+        covariance += (sample.position - meanPosition) * (sample.value - meanValue);
+        variance += (sample.position - meanPosition) * (sample.position - meanPosition);
+    }
+    if (variance <= 0 || covariance == 0 || !std::isfinite(covariance)) {
+        return std::nullopt;
+    }
+    TickLine line;
+    line.slope = covariance / variance;
+    line.offset = meanValue - line.slope * meanPosition;
+    line.logarithmic = logarithmic;
+    for (const Sample &sample : samples) {
+        const double placed = (sample.value - line.offset) / line.slope;
+        if (!std::isfinite(placed) || std::abs(placed - sample.position) > MaximumMisfit) {
+            return std::nullopt;
+        }
+    }
+    return line;
+}
+
+std::optional<std::vector<Sample>> samplesOf(const std::vector<TickLabel> &ticks, bool logarithmic)
+{
+    std::vector<Sample> samples;
+    for (const TickLabel &tick : ticks) {
+        if (!std::isfinite(tick.value) || (logarithmic && tick.value <= 0)) {
+            return std::nullopt;
+        }
+        samples.push_back({ tick.position, logarithmic ? std::log10(tick.value) : tick.value });
+    }
+    return samples;
+}
+
+// Labels written as powers ("10⁻²", "1e3") mark a logarithmic bar where two labels cannot tell.
+bool writtenAsPowers(const std::vector<TickLabel> &ticks)
+{
+    for (const TickLabel &tick : ticks) {
+        static const QString powerMarks = QStringLiteral("eE^×⁰¹²³⁴⁵⁶⁷⁸⁹⁻");
+        if (std::none_of(tick.text.cbegin(), tick.text.cend(),
+                         [](QChar c) { return powerMarks.contains(c); })) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<TickLine> fitAll(const std::vector<TickLabel> &ticks)
+{
+    const bool preferLog = ticks.size() == 2 && writtenAsPowers(ticks);
+    for (const bool logarithmic : { preferLog, !preferLog }) {
+        if (const auto samples = samplesOf(ticks, logarithmic)) {
+            if (auto line = fitSamples(*samples, logarithmic)) {
+                return line;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+double TickLine::valueAt(double position) const
+{
+    const double value = offset + slope * position;
+    return logarithmic ? std::pow(10.0, value) : value;
+}
+
+std::optional<TickLine> fitTicks(const std::vector<TickLabel> &ticks)
+{
+    if (auto line = fitAll(ticks)) {
+        return line;
+    }
+    if (ticks.size() < MinimumAgreeing + 1) {
+        return std::nullopt;
+    }
+    // One misread label: exactly one choice of label to leave out must make the rest agree.
+    std::optional<TickLine> found;
+    for (std::size_t left = 0; left < ticks.size(); ++left) {
+        std::vector<TickLabel> others = ticks;
+        others.erase(others.begin() + std::ptrdiff_t(left));
+        if (auto line = fitAll(others)) {
+            if (found) {
+                return std::nullopt;
+            }
+            found = line;
+        }
+    }
+    return found;
+}

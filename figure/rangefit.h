@@ -1,0 +1,27 @@
+#ifndef FIGURE_RANGEFIT_H
+#define FIGURE_RANGEFIT_H
+
+#include "ticklabel.h"
+
+#include <optional>
+#include <vector>
+
+/// A straight line through tick labels: value = offset + slope * position, in log10 of the
+/// values for a logarithmic scale.
+struct TickLine
+{
+    double offset = 0;
+    double slope = 0;
+    bool logarithmic = false;
+
+    /// The value the line gives a position along the bar.
+    double valueAt(double position) const;
+};
+
+/// The line that tick labels fit: every label within a pixel and a half of it (in position),
+/// linear where the values fit that way, otherwise logarithmic where they all lie above 0. A
+/// single label that disagrees with four or more others is taken for a misreading and left out;
+/// otherwise labels that do not fit one line give nothing, as do fewer than two labels.
+std::optional<TickLine> fitTicks(const std::vector<TickLabel> &ticks);
+
+#endif

@@ -1,0 +1,490 @@
+#include "stripfinder.h"
+
+#include "figuregrid.h"
+#include "stripprofile.h"
+
+#include <QHash>
+#include <QImage>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// How far the pixels of one row of a strip may differ: neighbours by at most step (largest
+// channel difference), every pixel from the row's first by at most spread. A clean picture is
+// searched with the tight pair, a compressed one (JPEG noise, ringing beside a frame line) with
+// the loose one; neither lets a run cross an edge between a strip and its frame or background.
+// In a compressed picture, whose colour is stored coarser than its brightness, two colours are
+// compared by their brightness and by half their largest channel difference.
+struct RunTolerance
+{
+    int step;
+    int spread;
+    // Rows whose ends lie within this of the strip's are the same strip.
+    int edgeSlack;
+    bool compressed;
+
+    int distance(QRgb a, QRgb b) const
+    {
+        if (!compressed) {
+            return channelDistance(a, b);
+        }
+        const int brightness = std::abs(299 * (qRed(a) - qRed(b)) + 587 * (qGreen(a) - qGreen(b))
+                                        + 114 * (qBlue(a) - qBlue(b)))
+                               / 1000;
+        return std::max(brightness, channelDistance(a, b) / 2);
+    }
+};
+constexpr RunTolerance CleanPicture{ 10, 24, 1, false };
+constexpr RunTolerance NoisyPicture{ 22, 48, 2, true };
+// A strip of the loose search replaces one of the tight search when it is this much longer.
+constexpr double LooseGain = 1.05;
+// The thinnest and the shortest colour bar looked for, in pixels.
+constexpr int MinimumThickness = 5;
+constexpr int MinimumLength = 32;
+// A colour bar is at least this many times longer than thick; a heat map's column of cells or
+// a picture with a gradient top to bottom rarely is.
+constexpr double MinimumAspect = 2.5;
+// Rows interrupted by a tick mark or a block's dividing line over the strip, at most this many
+// in a row, still belong to it.
+constexpr int MaximumGap = 8;
+// The columns beside a strip looked at for its calm sides: a frame line and the compression
+// ringing on both sides of it.
+constexpr int SideDepth = 5;
+// Along at least this share of its length, the pixels beside the strip keep one colour.
+constexpr double MinimumCalmSides = 0.7;
+// No colour takes more than this share of a colour bar's length.
+constexpr double MaximumCommonShare = 0.6;
+// The colours along a colour bar span at least this distance in the colour cube.
+constexpr int MinimumColorSpan = 50;
+
+struct Run
+{
+    int first;
+    int last;
+};
+
+struct Stack
+{
+    int first;
+    int last;
+    // The rows of the strip, in order.
+    std::vector<int> rows;
+};
+
+// The runs of one colour across a row that are wide enough to be a strip's row and end at an
+// edge on both sides (a sharp change, or the picture's edge): a run that merely drifts out of
+// its colour, as in a smooth heat map, is no strip's row.
+void collectRuns(const FigureGrid &grid, int y, const RunTolerance &tolerance,
+                 std::vector<Run> &runs)
+{
+    runs.clear();
+    const QRgb *line = grid.row(y);
+    int x = 0;
+    bool sharpStart = true;
+    while (x < grid.width()) {
+        const int start = x;
+        ++x;
+        while (x < grid.width() && channelDistance(line[x], line[x - 1]) <= tolerance.step
+               && channelDistance(line[x], line[start]) <= tolerance.spread) {
+            ++x;
+        }
+        const bool sharpEnd =
+                x == grid.width() || channelDistance(line[x], line[x - 1]) > tolerance.step;
+        if (x - start >= MinimumThickness && sharpStart && sharpEnd) {
+            runs.push_back({ start, x - 1 });
+        }
+        sharpStart = sharpEnd;
+    }
+}
+
+// How much of the column beside a strip keeps one colour (the frame or the background); the
+// best of the columns nearest to it, as a smoothed or compressed frame line takes on some of
+// the strip's colour.
+double calmness(const FigureGrid &grid, int x0, int x1, int y0, int y1)
+{
+    double left = 0;
+    double right = 0;
+    for (int offset = 1; offset <= SideDepth; ++offset) {
+        for (int side = 0; side < 2; ++side) {
+            const int x = side == 0 ? x0 - offset : x1 + offset;
+            if (x < 0 || x >= grid.width()) {
+                // The picture's edge is as calm as a frame.
+                (side == 0 ? left : right) = 1;
+                continue;
+            }
+            // The commonest colour of the column, to within noise, and how often it comes.
+            QHash<QRgb, int> counts;
+            for (int y = y0; y <= y1; ++y) {
+                const QRgb pixel = grid.at(x, y);
+                ++counts[qRgb(qRed(pixel) & 0xF0, qGreen(pixel) & 0xF0, qBlue(pixel) & 0xF0)];
+            }
+            int most = 0;
+            QRgb common = 0;
+            for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+                if (it.value() > most) {
+                    most = it.value();
+                    common = it.key();
+                }
+            }
+            const QRgb centre = qRgb(qRed(common) | 8, qGreen(common) | 8, qBlue(common) | 8);
+            int calm = 0;
+            for (int y = y0; y <= y1; ++y) {
+                if (channelDistance(grid.at(x, y), centre) <= 16) {
+                    ++calm;
+                }
+            }
+            double &share = side == 0 ? left : right;
+            share = std::max(share, double(calm) / double(y1 - y0 + 1));
+        }
+    }
+    return std::min(left, right);
+}
+
+std::vector<Stack> stacksOf(const FigureGrid &grid, const RunTolerance &tolerance)
+{
+    // Every wide enough run, by its two ends.
+    QHash<quint64, std::vector<int>> rowsByEnds;
+    std::vector<Run> runs;
+    for (int y = 0; y < grid.height(); ++y) {
+        collectRuns(grid, y, tolerance, runs);
+        for (const Run &run : runs) {
+            rowsByEnds[(quint64(quint32(run.first)) << 32) | quint32(run.last)].push_back(y);
+        }
+    }
+    struct Ends
+    {
+        int first;
+        int last;
+        std::size_t count;
+    };
+    std::vector<Ends> ends;
+    for (auto it = rowsByEnds.cbegin(); it != rowsByEnds.cend(); ++it) {
+        if (it.value().size() >= std::size_t(MinimumLength) / 2) {
+            ends.push_back({ int(it.key() >> 32), int(it.key() & 0xFFFFFFFFu), it.value().size() });
+        }
+    }
+    std::sort(ends.begin(), ends.end(), [](const Ends &a, const Ends &b) {
+        return a.count != b.count
+                       ? a.count > b.count
+                       : std::make_pair(a.first, a.last) < std::make_pair(b.first, b.last);
+    });
+
+    std::vector<Stack> stacks;
+    std::vector<bool> used(ends.size(), false);
+    for (std::size_t i = 0; i < ends.size(); ++i) {
+        if (used[i]) {
+            continue;
+        }
+        // The rows of these ends and of ends within a pixel of them, in order.
+        std::vector<int> rows;
+        for (std::size_t j = i; j < ends.size(); ++j) {
+            if (!used[j] && std::abs(ends[j].first - ends[i].first) <= tolerance.edgeSlack
+                && std::abs(ends[j].last - ends[i].last) <= tolerance.edgeSlack) {
+                used[j] = true;
+                const auto &more = rowsByEnds.value((quint64(quint32(ends[j].first)) << 32)
+                                                    | quint32(ends[j].last));
+                rows.insert(rows.end(), more.begin(), more.end());
+            }
+        }
+        std::sort(rows.begin(), rows.end());
+        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+        // Split where too many rows in a row do not belong.
+        std::size_t start = 0;
+        for (std::size_t k = 1; k <= rows.size(); ++k) {
+            if (k == rows.size() || rows[k] - rows[k - 1] > MaximumGap + 1) {
+                if (rows[k - 1] - rows[start] + 1 >= MinimumLength) {
+                    stacks.push_back({ ends[i].first, ends[i].last,
+                                       std::vector<int>(rows.begin() + std::ptrdiff_t(start),
+                                                        rows.begin() + std::ptrdiff_t(k)) });
+                }
+                start = k;
+            }
+        }
+    }
+    return stacks;
+}
+
+BarStrip stripOf(const FigureGrid &grid, int x0, int x1, int y0, int y1)
+{
+    BarStrip strip;
+    if (grid.isTransposed()) {
+        strip.rect = QRect(QPoint(y0, x0), QPoint(y1, x1));
+        strip.orientation = Qt::Horizontal;
+    } else {
+        strip.rect = QRect(QPoint(x0, y0), QPoint(x1, y1));
+        strip.orientation = Qt::Vertical;
+    }
+    return strip;
+}
+
+// The end rows of a stack that narrow on both sides (by more than noise moves an edge) belong
+// to an end triangle, not the strip.
+void trimTriangles(const FigureGrid &grid, const RunTolerance &tolerance, Stack &stack)
+{
+    std::vector<Run> runs;
+    const auto narrows = [&](int y) {
+        collectRuns(grid, y, tolerance, runs);
+        for (const Run &run : runs) {
+            if (run.first <= stack.last && run.last >= stack.first) {
+                return run.first > stack.first + tolerance.edgeSlack
+                       && run.last < stack.last - tolerance.edgeSlack;
+            }
+        }
+        return true;
+    };
+    while (stack.rows.size() > 2 && narrows(stack.rows.front())) {
+        stack.rows.erase(stack.rows.begin());
+    }
+    while (stack.rows.size() > 2 && narrows(stack.rows.back())) {
+        stack.rows.pop_back();
+    }
+}
+
+// The colour of a row of a stack across its inner pixels (the median of each channel).
+QRgb rowColorOf(const FigureGrid &grid, const Stack &stack, int y)
+{
+    const int inner0 = std::min(stack.first + 1, stack.last);
+    const int inner1 = std::max(stack.last - 1, inner0);
+    std::vector<int> red;
+    std::vector<int> green;
+    std::vector<int> blue;
+    for (int x = inner0; x <= inner1; ++x) {
+        const QRgb pixel = grid.at(x, y);
+        red.push_back(qRed(pixel));
+        green.push_back(qGreen(pixel));
+        blue.push_back(qBlue(pixel));
+    }
+    const auto middle = [](std::vector<int> &values) {
+        auto centre = values.begin() + std::ptrdiff_t(values.size() / 2);
+        std::nth_element(values.begin(), centre, values.end());
+        return *centre;
+    };
+    return qRgb(middle(red), middle(green), middle(blue));
+}
+
+// Whether a row stands out from what lies beside it on both sides, as a strip's row does from
+// its frame or background; a row of background between two edges of compression noise does not.
+bool standsOut(const FigureGrid &grid, const RunTolerance &tolerance, const Stack &stack, int y)
+{
+    const QRgb color = rowColorOf(grid, stack, y);
+    for (const int direction : { -1, 1 }) {
+        bool edge = false;
+        for (int offset = 1; offset <= SideDepth && !edge; ++offset) {
+            const int x = direction < 0 ? stack.first - offset : stack.last + offset;
+            edge = x < 0 || x >= grid.width()
+                   || tolerance.distance(grid.at(x, y), color) > tolerance.step;
+        }
+        if (!edge) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The end rows of a stack that do not stand out from their sides.
+void trimBackground(const FigureGrid &grid, const RunTolerance &tolerance, Stack &stack)
+{
+    while (stack.rows.size() > 2 && !standsOut(grid, tolerance, stack, stack.rows.front())) {
+        stack.rows.erase(stack.rows.begin());
+    }
+    while (stack.rows.size() > 2 && !standsOut(grid, tolerance, stack, stack.rows.back())) {
+        stack.rows.pop_back();
+    }
+}
+
+// The rows at a stack's ends that noise kept out of it: the strip goes on while a row is one
+// colour across, edges included, and that colour follows on from the row before. A frame line
+// or the picture's background ends it; a frame in the strip's own colour (a dark map's black
+// end) may add its pixel or two.
+void extendEnds(const FigureGrid &grid, const RunTolerance &tolerance, Stack &stack)
+{
+    const int inner0 = std::min(stack.first + 1, stack.last);
+    const int inner1 = std::max(stack.last - 1, inner0);
+    const auto rowColor = [&](int y) { return rowColorOf(grid, stack, y); };
+    const auto oneColor = [&](int y, QRgb color) {
+        for (int x = inner0; x <= inner1; ++x) {
+            if (tolerance.distance(grid.at(x, y), color) > tolerance.spread / 2) {
+                return false;
+            }
+        }
+        return true;
+    };
+    const auto extend = [&](int from, int direction) {
+        QRgb previous = rowColor(from);
+        int y = from + direction;
+        std::vector<int> added;
+        while (y >= 0 && y < grid.height() && added.size() < std::size_t(MaximumGap)) {
+            const QRgb color = rowColor(y);
+            if (!oneColor(y, color) || tolerance.distance(color, previous) > tolerance.step
+                || !standsOut(grid, tolerance, stack, y)) {
+                break;
+            }
+            added.push_back(y);
+            previous = color;
+            y += direction;
+        }
+        return added;
+    };
+    // Beyond an end triangle's base the rows narrow towards its tip: its first rows are nearly
+    // as wide as the strip, so that end is not extended.
+    std::vector<Run> runs;
+    const int thickness = stack.last - stack.first + 1;
+    const int centre = (stack.first + stack.last) / 2;
+    const auto triangleBeyond = [&](int end, int direction) {
+        for (int distance = 3; distance <= thickness; ++distance) {
+            const int y = end + direction * distance;
+            if (y < 0 || y >= grid.height()) {
+                return false;
+            }
+            collectRuns(grid, y, tolerance, runs);
+            for (const Run &run : runs) {
+                const int width = run.last - run.first + 1;
+                if (run.first <= centre && run.last >= centre
+                    && std::abs((run.first + run.last) / 2 - centre) <= 2 && width >= thickness / 5
+                    && width <= thickness * 4 / 5) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    if (!triangleBeyond(stack.rows.front(), -1)) {
+        const std::vector<int> above = extend(stack.rows.front(), -1);
+        stack.rows.insert(stack.rows.begin(), above.rbegin(), above.rend());
+    }
+    if (!triangleBeyond(stack.rows.back(), 1)) {
+        const std::vector<int> below = extend(stack.rows.back(), 1);
+        stack.rows.insert(stack.rows.end(), below.begin(), below.end());
+    }
+}
+
+int colorSpan(const std::vector<QRgb> &colors)
+{
+    // The farthest colour from the first, and the farthest from that: near enough the widest
+    // distance between two colours of the strip.
+    const auto farthest = [&](QRgb from) {
+        QRgb best = from;
+        int distance = -1;
+        for (const QRgb color : colors) {
+            const int d = squaredDistance(color, from);
+            if (d > distance) {
+                distance = d;
+                best = color;
+            }
+        }
+        return best;
+    };
+    const QRgb a = farthest(colors.front());
+    const QRgb b = farthest(a);
+    return int(std::sqrt(double(squaredDistance(a, b))));
+}
+
+// The share of the strip taken by its commonest colour (to within a few levels): a band of
+// background crossed by tick marks or labels is mostly one colour, a colour bar of at least
+// three colours is not.
+double commonestShare(const std::vector<QRgb> &colors)
+{
+    QHash<QRgb, int> counts;
+    int most = 0;
+    for (const QRgb color : colors) {
+        most = std::max(most,
+                        ++counts[qRgb(qRed(color) >> 3, qGreen(color) >> 3, qBlue(color) >> 3)]);
+    }
+    return double(most) / double(colors.size());
+}
+
+int distinctColors(const std::vector<QRgb> &colors)
+{
+    int count = 1;
+    for (std::size_t i = 1; i < colors.size(); ++i) {
+        if (channelDistance(colors[i], colors[i - 1]) > 2) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+void findIn(const QImage &image, const FigureGrid &grid, const RunTolerance &tolerance,
+            std::vector<StripCandidate> &found)
+{
+    for (Stack &stack : stacksOf(grid, tolerance)) {
+        trimTriangles(grid, tolerance, stack);
+        trimBackground(grid, tolerance, stack);
+        extendEnds(grid, tolerance, stack);
+        const int y0 = stack.rows.front();
+        const int y1 = stack.rows.back();
+        const int length = y1 - y0 + 1;
+        const int thickness = stack.last - stack.first + 1;
+        if (length < MinimumLength || length < MinimumAspect * thickness) {
+            continue;
+        }
+        const double calm = calmness(grid, stack.first, stack.last, y0, y1);
+        if (calm < MinimumCalmSides) {
+            continue;
+        }
+        const BarStrip strip = stripOf(grid, stack.first, stack.last, y0, y1);
+        const std::vector<QRgb> colors = stripColors(image, strip);
+        const int span = colorSpan(colors);
+        if (span < MinimumColorSpan) {
+            continue;
+        }
+        const int distinct = distinctColors(colors);
+        if (distinct < 3 || commonestShare(colors) > MaximumCommonShare) {
+            continue;
+        }
+        const double filled = double(stack.rows.size()) / double(length);
+        const double score = double(length) * filled * calm * std::min(1.0, span / 150.0)
+                             * std::min(1.0, distinct / 8.0);
+        found.push_back({ strip, score });
+    }
+}
+
+} // namespace
+
+std::vector<StripCandidate> findStrips(const QImage &image)
+{
+    std::vector<StripCandidate> found;
+    if (image.isNull()) {
+        return found;
+    }
+    const FigureGrid upright(image, false);
+    const FigureGrid turned(image, true);
+    findIn(image, upright, CleanPicture, found);
+    findIn(image, turned, CleanPicture, found);
+    // The loose search finds the strips of a compressed picture, and in a clean one the same
+    // strips as the tight search or a pixel or two into their frames: it replaces a strip of the
+    // tight search only where noise has cut that one clearly short.
+    std::vector<StripCandidate> loose;
+    findIn(image, upright, NoisyPicture, loose);
+    findIn(image, turned, NoisyPicture, loose);
+    const std::size_t tight = found.size();
+    for (const StripCandidate &candidate : loose) {
+        bool replaces = true;
+        for (std::size_t i = 0; i < tight; ++i) {
+            const BarStrip &other = found[i].strip;
+            if (other.orientation == candidate.strip.orientation
+                && other.rect.intersects(candidate.strip.rect)
+                && candidate.strip.length() < LooseGain * other.length()) {
+                replaces = false;
+            }
+        }
+        if (replaces) {
+            found.push_back(candidate);
+        }
+    }
+    std::sort(found.begin(), found.end(),
+              [](const StripCandidate &a, const StripCandidate &b) { return a.score > b.score; });
+    std::vector<StripCandidate> kept;
+    for (const StripCandidate &candidate : found) {
+        const bool overlaps = std::any_of(kept.begin(), kept.end(), [&](const StripCandidate &k) {
+            const QRect common = k.strip.rect.intersected(candidate.strip.rect);
+            return !common.isEmpty();
+        });
+        if (!overlaps) {
+            kept.push_back(candidate);
+        }
+    }
+    return kept;
+}

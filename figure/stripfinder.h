@@ -1,0 +1,24 @@
+#ifndef FIGURE_STRIPFINDER_H
+#define FIGURE_STRIPFINDER_H
+
+#include "barstrip.h"
+
+#include <vector>
+
+class QImage;
+
+/// A strip of a figure that looks like a colour bar, and how much.
+struct StripCandidate
+{
+    BarStrip strip;
+    /// Larger for longer, more colourful strips with calm sides.
+    double score = 0;
+};
+
+/// The strips of a picture whose every row (of a vertical strip) or column (of a horizontal
+/// one) is one colour across, whose colour changes along the strip, and whose sides are calm
+/// (a frame or the background, not more of a picture): the shapes colour bars have. The best
+/// first; strips that overlap a better one are left out.
+std::vector<StripCandidate> findStrips(const QImage &image);
+
+#endif

@@ -1,0 +1,145 @@
+#include "stripprofile.h"
+
+#include "figuregrid.h"
+
+#include <QImage>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+// The positions of one block keep within this of the block's first (largest channel
+// difference): the noise left in a JPEG's strip after the median across it. A continuous map
+// changes by more within a few pixels.
+constexpr int BlockSpread = 4;
+// Neighbouring blocks differ by at least this (largest channel difference): a stepped map of up
+// to a couple of dozen levels does, a continuous map cut into stretches of BlockSpread does not.
+constexpr int LevelStep = 14;
+// The colours inside the blocks change by at most this share of the changes between them: a
+// stepped map changes at its edges, a continuous map everywhere.
+constexpr double MaximumDriftShare = 0.3;
+// Shorter stretches of one colour are a continuous map's repeated colours, or noise.
+constexpr int MinimumBlockLength = 6;
+// Between two blocks (and at the strip's ends) at most this many positions of blended colours:
+// a smoothed or compressed edge.
+constexpr int MaximumTransition = 20;
+// The blocks cover at least this share of the strip.
+constexpr double MinimumCoverage = 0.7;
+// Fewer blocks than this are no colour scale; more read as a continuous map drawn with few
+// colours.
+constexpr int MinimumSteps = 3;
+constexpr int MaximumSteps = 64;
+
+QRgb medianOf(std::vector<int> &red, std::vector<int> &green, std::vector<int> &blue)
+{
+    const auto middle = [](std::vector<int> &values) {
+        auto centre = values.begin() + std::ptrdiff_t(values.size() / 2);
+        std::nth_element(values.begin(), centre, values.end());
+        return *centre;
+    };
+    return qRgb(middle(red), middle(green), middle(blue));
+}
+
+} // namespace
+
+std::vector<QRgb> stripColors(const QImage &image, const BarStrip &strip)
+{
+    const int thickness = strip.thickness();
+    const int inset = thickness >= 5 ? 1 : 0;
+    std::vector<QRgb> colors;
+    colors.reserve(std::size_t(strip.length()));
+    std::vector<int> red;
+    std::vector<int> green;
+    std::vector<int> blue;
+    for (int along = 0; along < strip.length(); ++along) {
+        red.clear();
+        green.clear();
+        blue.clear();
+        for (int across = inset; across < thickness - inset; ++across) {
+            const int x =
+                    strip.isVertical() ? strip.rect.left() + across : strip.rect.left() + along;
+            const int y = strip.isVertical() ? strip.rect.top() + along : strip.rect.top() + across;
+            const QRgb pixel = image.pixel(x, y);
+            red.push_back(qRed(pixel));
+            green.push_back(qGreen(pixel));
+            blue.push_back(qBlue(pixel));
+        }
+        colors.push_back(medianOf(red, green, blue));
+    }
+    return colors;
+}
+
+std::vector<ColorBlock> colorSteps(const std::vector<QRgb> &colors)
+{
+    const int length = int(colors.size());
+    std::vector<ColorBlock> blocks;
+    int start = 0;
+    while (start < length) {
+        int end = start;
+        while (end + 1 < length
+               && channelDistance(colors[std::size_t(end + 1)], colors[std::size_t(start)])
+                          <= BlockSpread) {
+            ++end;
+        }
+        if (end - start + 1 < MinimumBlockLength) {
+            ++start;
+            continue;
+        }
+        const QRgb color = colors[std::size_t((start + end) / 2)];
+        // A block that noise or a smeared edge has cut in two: one level, as long as its pieces
+        // stay close together (a continuous map's stretches drift apart).
+        if (!blocks.empty() && start - blocks.back().last - 1 <= MaximumTransition
+            && channelDistance(color, blocks.back().color) < LevelStep) {
+            blocks.back().last = end;
+        } else {
+            blocks.push_back({ start, end, color });
+        }
+        start = end + 1;
+    }
+    if (blocks.size() < std::size_t(MinimumSteps) || blocks.size() > std::size_t(MaximumSteps)) {
+        return {};
+    }
+    int covered = 0;
+    int drift = 0;
+    int levels = 0;
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        const ColorBlock &block = blocks[i];
+        drift += channelDistance(colors[std::size_t(block.first + 1)],
+                                 colors[std::size_t(block.last - 1)]);
+        if (i > 0) {
+            levels += channelDistance(block.color, blocks[i - 1].color);
+        }
+        covered += blocks[i].last - blocks[i].first + 1;
+        const int before = i == 0 ? blocks[i].first : blocks[i].first - blocks[i - 1].last - 1;
+        if (before > MaximumTransition) {
+            return {};
+        }
+        if (i > 0 && channelDistance(blocks[i].color, blocks[i - 1].color) < LevelStep) {
+            return {};
+        }
+    }
+    if (length - 1 - blocks.back().last > MaximumTransition || covered < MinimumCoverage * length
+        || drift > MaximumDriftShare * levels) {
+        return {};
+    }
+    return blocks;
+}
+
+std::vector<ColorBlock> colorPlateaus(const std::vector<QRgb> &colors, int noise)
+{
+    std::vector<ColorBlock> plateaus;
+    const int length = int(colors.size());
+    int start = 0;
+    while (start < length) {
+        int end = start;
+        while (end + 1 < length
+               && channelDistance(colors[std::size_t(end + 1)], colors[std::size_t(start)])
+                          <= noise) {
+            ++end;
+        }
+        plateaus.push_back({ start, end, colors[std::size_t((start + end) / 2)] });
+        start = end + 1;
+    }
+    return plateaus;
+}

@@ -1,0 +1,36 @@
+#ifndef FIGURE_STRIPPROFILE_H
+#define FIGURE_STRIPPROFILE_H
+
+#include "barstrip.h"
+
+#include <QRgb>
+
+#include <vector>
+
+class QImage;
+
+/// The colours along a strip, from its top or left end: at every position the median, for each
+/// channel, of the pixels across the strip (its outermost pixels left out where it is wide
+/// enough, as smoothed edges blend them with the frame).
+std::vector<QRgb> stripColors(const QImage &image, const BarStrip &strip);
+
+/// A stretch of a strip in one colour.
+struct ColorBlock
+{
+    int first = 0;
+    int last = 0;
+    QRgb color = 0;
+
+    double middle() const { return (first + last) / 2.0; }
+};
+
+/// The blocks of a stepped strip: stretches of one colour (to within compression noise) each
+/// at least a few pixels long, parted by sharp changes. Empty when the colours do not come in
+/// such blocks, or come in so many that the strip is better taken as continuous.
+std::vector<ColorBlock> colorSteps(const std::vector<QRgb> &colors);
+
+/// Stretches of equal colours (to within noise) along a continuous strip: a colour map of fewer
+/// colours than the strip has pixels repeats each colour over a few pixels.
+std::vector<ColorBlock> colorPlateaus(const std::vector<QRgb> &colors, int noise);
+
+#endif

@@ -1,0 +1,304 @@
+#include "tickvalue.h"
+
+#include <cmath>
+
+namespace {
+
+// Longer texts are never a tick label; the bound also keeps the parse cheap on noise.
+constexpr qsizetype MaximumLength = 40;
+// The largest exponent written out: beyond it a double over- or underflows anyway.
+constexpr int MaximumExponent = 330;
+
+const QString Superscripts = QStringLiteral("⁰¹²³⁴⁵⁶⁷⁸⁹");
+
+bool isMinus(QChar c)
+{
+    // The hyphen, the minus sign and the dashes a recogniser may read for one.
+    return c == u'-' || c == QChar(0x2212) || c == QChar(0x2013) || c == QChar(0x2012)
+           || c == QChar(0xFE63) || c == QChar(0xFF0D);
+}
+
+bool isTimes(QChar c)
+{
+    return c == u'x' || c == u'X' || c == QChar(0x00D7) || c == u'*' || c == QChar(0x00B7)
+           || c == QChar(0x22C5);
+}
+
+bool isGroupSpace(QChar c)
+{
+    return c == u' ' || c == QChar(0x00A0) || c == QChar(0x2009) || c == QChar(0x202F);
+}
+
+// A cursor over the text: each reader takes what it knows and moves on, or leaves the position
+// where it was and says no.
+class Reader
+{
+public:
+    explicit Reader(const QString &text) : m_text(text) { }
+
+    bool atEnd() const { return m_position >= m_text.size(); }
+    QChar peek(qsizetype ahead = 0) const
+    {
+        return m_position + ahead < m_text.size() ? m_text.at(m_position + ahead) : QChar();
+    }
+    bool take(QChar c)
+    {
+        if (peek() != c) {
+            return false;
+        }
+        ++m_position;
+        return true;
+    }
+
+    // "+", "-" or "−": +1 or -1; 0 without a sign.
+    int sign()
+    {
+        if (peek() == u'+') {
+            ++m_position;
+            return 1;
+        }
+        if (!atEnd() && isMinus(peek())) {
+            ++m_position;
+            return -1;
+        }
+        return 0;
+    }
+
+    // Plain digits.
+    QString digits()
+    {
+        QString result;
+        while (!atEnd() && peek().isDigit() && peek().unicode() < 128) {
+            result += peek();
+            ++m_position;
+        }
+        return result;
+    }
+
+    // Digits in groups of three after the first, split by one separator that is the same
+    // throughout ("1,000,000", "10 000"); digits alone when there is no separator.
+    std::optional<QString> groupedDigits()
+    {
+        const qsizetype start = m_position;
+        QString result = digits();
+        if (result.isEmpty() || result.size() > 3) {
+            return result;
+        }
+        QChar separator;
+        while (!atEnd() && (peek() == u',' || isGroupSpace(peek()))) {
+            const QChar c = peek();
+            if (!separator.isNull() && c != separator) {
+                break;
+            }
+            const qsizetype groupStart = m_position;
+            ++m_position;
+            const QString group = digits();
+            if (group.size() != 3) {
+                m_position = groupStart;
+                break;
+            }
+            separator = c;
+            result += group;
+        }
+        // A separator followed by anything but a group of three is not a number.
+        if (!atEnd() && (peek() == u',' || isGroupSpace(peek()))) {
+            m_position = start;
+            return std::nullopt;
+        }
+        return result;
+    }
+
+    // Superscript digits with an optional superscript sign before them, as "-12"; empty when
+    // there are none.
+    QString superscriptExponent()
+    {
+        QString result;
+        const qsizetype start = m_position;
+        if (peek() == QChar(0x207B)) {
+            result += u'-';
+            ++m_position;
+        } else if (peek() == QChar(0x207A)) {
+            ++m_position;
+        }
+        QString exponentDigits;
+        while (!atEnd()) {
+            const qsizetype index = Superscripts.indexOf(peek());
+            if (index < 0) {
+                break;
+            }
+            exponentDigits += QChar(char16_t(u'0' + index));
+            ++m_position;
+        }
+        if (exponentDigits.isEmpty()) {
+            m_position = start;
+            return {};
+        }
+        return result + exponentDigits;
+    }
+
+    // "^3", "^-3", "^{-3}" or superscript digits: the exponent as "-3"; empty when there is
+    // none.
+    QString powerExponent()
+    {
+        const qsizetype start = m_position;
+        if (take(u'^')) {
+            const bool braced = take(u'{');
+            const int exponentSign = sign();
+            const QString exponentDigits = digits();
+            if (exponentDigits.isEmpty() || (braced && !take(u'}'))) {
+                m_position = start;
+                return {};
+            }
+            return (exponentSign < 0 ? QStringLiteral("-") : QString()) + exponentDigits;
+        }
+        return superscriptExponent();
+    }
+
+    qsizetype position() const { return m_position; }
+    void setPosition(qsizetype position) { m_position = position; }
+
+private:
+    const QString &m_text;
+    qsizetype m_position = 0;
+};
+
+// mantissa × 10^exponent, nothing when it is not finite.
+std::optional<double> compose(int sign, const QString &mantissa, const QString &exponent)
+{
+    bool ok = false;
+    const int power = exponent.isEmpty() ? 0 : exponent.toInt(&ok);
+    if (!exponent.isEmpty() && (!ok || std::abs(power) > MaximumExponent)) {
+        return std::nullopt;
+    }
+    const QString number = mantissa + QStringLiteral("e") + QString::number(power);
+    const double value = number.toDouble(&ok);
+    if (!ok || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return sign < 0 ? -value : value;
+}
+
+// "10" followed by an exponent; the reader stays where it was if not.
+QString tenToThe(Reader &reader)
+{
+    const qsizetype start = reader.position();
+    if (reader.take(u'1') && reader.take(u'0')) {
+        const QString exponent = reader.powerExponent();
+        if (!exponent.isEmpty()) {
+            return exponent;
+        }
+    }
+    reader.setPosition(start);
+    return {};
+}
+
+} // namespace
+
+std::optional<double> tickValue(const QString &printed)
+{
+    const QString text = printed.trimmed();
+    if (text.isEmpty() || text.size() > MaximumLength) {
+        return std::nullopt;
+    }
+    Reader reader(text);
+    const int sign = reader.sign();
+
+    // "10⁻²", "10^3": a power of ten without a mantissa.
+    const QString power = tenToThe(reader);
+    if (!power.isEmpty()) {
+        return reader.atEnd() ? compose(sign, QStringLiteral("1"), power) : std::nullopt;
+    }
+
+    const std::optional<QString> whole = reader.groupedDigits();
+    if (!whole) {
+        return std::nullopt;
+    }
+    QString mantissa = *whole;
+    if (reader.take(u'.')) {
+        const QString fraction = reader.digits();
+        if (fraction.isEmpty() && whole->isEmpty()) {
+            return std::nullopt;
+        }
+        mantissa += u'.' + fraction;
+    }
+    if (mantissa.isEmpty()) {
+        return std::nullopt;
+    }
+
+    QString exponent;
+    if (reader.peek() == u'e' || reader.peek() == u'E') {
+        reader.take(reader.peek());
+        const int exponentSign = reader.sign();
+        const QString exponentDigits = reader.digits();
+        if (exponentDigits.isEmpty()) {
+            return std::nullopt;
+        }
+        exponent = (exponentSign < 0 ? QStringLiteral("-") : QString()) + exponentDigits;
+    } else if (!reader.atEnd()) {
+        // "1×10⁻³", "2 x 10^4": spaces may stand around the multiplication sign.
+        while (isGroupSpace(reader.peek())) {
+            reader.take(reader.peek());
+        }
+        if (!isTimes(reader.peek())) {
+            return std::nullopt;
+        }
+        reader.take(reader.peek());
+        while (isGroupSpace(reader.peek())) {
+            reader.take(reader.peek());
+        }
+        exponent = tenToThe(reader);
+        if (exponent.isEmpty()) {
+            return std::nullopt;
+        }
+    }
+    if (!reader.atEnd()) {
+        return std::nullopt;
+    }
+    return compose(sign, mantissa, exponent);
+}
+
+std::optional<double> tickFactor(const QString &printed)
+{
+    const QString text = printed.trimmed();
+    if (text.isEmpty() || text.size() > MaximumLength) {
+        return std::nullopt;
+    }
+    Reader reader(text);
+    if (isTimes(reader.peek())) {
+        // "×10⁻³"
+        reader.take(reader.peek());
+        const QString exponent = tenToThe(reader);
+        if (exponent.isEmpty() || !reader.atEnd()) {
+            return std::nullopt;
+        }
+        return compose(1, QStringLiteral("1"), exponent);
+    }
+    // "1e-3", "1e3": a power of ten written the short way.
+    if (!reader.take(u'1') || !(reader.take(u'e') || reader.take(u'E'))) {
+        return std::nullopt;
+    }
+    const int exponentSign = reader.sign();
+    const QString exponentDigits = reader.digits();
+    if (exponentDigits.isEmpty() || !reader.atEnd()) {
+        return std::nullopt;
+    }
+    return compose(1, QStringLiteral("1"),
+                   (exponentSign < 0 ? QStringLiteral("-") : QString()) + exponentDigits);
+}
+
+QString superscriptText(const QString &text)
+{
+    QString result;
+    for (const QChar c : text) {
+        if (c.isDigit() && c.unicode() < 128) {
+            result += Superscripts.at(c.unicode() - u'0');
+        } else if (isMinus(c)) {
+            result += QChar(0x207B);
+        } else if (c == u'+') {
+            result += QChar(0x207A);
+        } else {
+            return {};
+        }
+    }
+    return result;
+}
