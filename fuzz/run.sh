@@ -41,6 +41,8 @@ if [ "$target" = findbar ]; then
 fi
 # The text recogniser would split its work over threads of its own; one is enough here.
 export OMP_THREAD_LIMIT=1
+# A leak wholly inside a system library is named in fuzz/lsan.supp rather than ending the run.
+export LSAN_OPTIONS=suppressions=$root/fuzz/lsan.supp:print_suppressions=0
 
 # One process: the machine is shared. The largest picture the checks let through takes a few
 # hundred megabytes per copy, well within the memory limit; a file over it fails the run.
