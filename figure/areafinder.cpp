@@ -19,6 +19,8 @@ constexpr int BackgroundTolerance = 6;
 // An edge line of the area keeps at least this share of data pixels; labels, ticks and a
 // frame's smoothed corners stay below it.
 constexpr double MinimumEdgeShare = 0.5;
+// The slots of the cache of answers by colour.
+constexpr std::size_t AnswerSlots = std::size_t(1) << 16;
 // The widest frame line taken off the area's edges, in pixels.
 constexpr int MaximumFrameWidth = 3;
 // A frame line is dark (its brightest channel at most this); its smoothed edges need not be.
@@ -91,26 +93,29 @@ std::optional<QRect> findArea(const QImage &image, const BarStrip &strip,
     std::vector<int> parents;
     std::vector<std::size_t> previousRow;
     std::vector<std::size_t> currentRow;
-    QHash<QRgb, bool> isData;
+    // Whether a colour may be data, by colour: a slot per hash of the colour, 0 for a slot not
+    // yet asked, else the colour with its answer in the alpha byte.
+    std::vector<QRgb> answers(AnswerSlots, 0);
     for (int y = 0; y < height; ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
         currentRow.clear();
+        const bool besideBar = y >= excluded.top() && y <= excluded.bottom();
         int x = 0;
         while (x < width) {
             const auto data = [&](int at) {
-                if (excluded.contains(at, y)) {
+                if (besideBar && at >= excluded.left() && at <= excluded.right()) {
                     return false;
                 }
-                const QRgb pixel = line[at] | 0xFF000000u;
-                const auto known = isData.constFind(pixel);
-                if (known != isData.cend()) {
-                    return known.value();
+                const QRgb pixel = line[at] & 0xFFFFFFu;
+                QRgb &slot = answers[(pixel * 2654435761u >> 12) & (AnswerSlots - 1)];
+                if (slot != 0 && (slot & 0xFFFFFFu) == pixel) {
+                    return (slot >> 24) == 2;
                 }
                 const bool answer =
                         channelDistance(pixel, background) > BackgroundTolerance
                         && nearest.nearest(colorValue(qRed(pixel), qGreen(pixel), qBlue(pixel)))
                                    >= 0;
-                isData.insert(pixel, answer);
+                slot = pixel | (answer ? 2u << 24 : 1u << 24);
                 return answer;
             };
             if (!data(x)) {

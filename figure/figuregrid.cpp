@@ -1,21 +1,33 @@
 #include "figuregrid.h"
 
+namespace {
+
+// Pixels are turned in tiles of this many a side, so that both the rows read and the rows
+// written stay in the cache.
+constexpr int Tile = 64;
+
+} // namespace
+
 FigureGrid::FigureGrid(const QImage &image, bool transposed) : m_transposed(transposed)
 {
-    const QImage source = image.format() == QImage::Format_RGB32
-                                  ? image
-                                  : image.convertToFormat(QImage::Format_RGB32);
-    m_width = transposed ? source.height() : source.width();
-    m_height = transposed ? source.width() : source.height();
+    // Without alpha every pixel reads with its alpha bits set, so equal colours compare equal.
+    m_image = image.format() == QImage::Format_RGB32 ? image
+                                                     : image.convertToFormat(QImage::Format_RGB32);
+    m_width = transposed ? m_image.height() : m_image.width();
+    m_height = transposed ? m_image.width() : m_image.height();
+    if (!transposed) {
+        return;
+    }
     m_pixels.resize(std::size_t(m_width) * std::size_t(m_height));
-    for (int y = 0; y < source.height(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(source.constScanLine(y));
-        for (int x = 0; x < source.width(); ++x) {
-            if (transposed) {
-                m_pixels[std::size_t(x) * std::size_t(m_width) + y] = line[x] | 0xFF000000u;
-            } else {
-                m_pixels[std::size_t(y) * std::size_t(m_width) + x] = line[x] | 0xFF000000u;
+    for (int y0 = 0; y0 < m_image.height(); y0 += Tile) {
+        for (int x0 = 0; x0 < m_image.width(); x0 += Tile) {
+            for (int y = y0; y < std::min(y0 + Tile, m_image.height()); ++y) {
+                const auto *line = reinterpret_cast<const QRgb *>(m_image.constScanLine(y));
+                for (int x = x0; x < std::min(x0 + Tile, m_image.width()); ++x) {
+                    m_pixels[std::size_t(x) * std::size_t(m_width) + std::size_t(y)] = line[x];
+                }
             }
         }
     }
+    m_image = QImage();
 }

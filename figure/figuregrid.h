@@ -17,13 +17,19 @@ public:
     int width() const { return m_width; }
     int height() const { return m_height; }
     bool isTransposed() const { return m_transposed; }
-    QRgb at(int x, int y) const { return m_pixels[std::size_t(y) * std::size_t(m_width) + x]; }
-    const QRgb *row(int y) const { return m_pixels.data() + std::size_t(y) * std::size_t(m_width); }
+    QRgb at(int x, int y) const { return row(y)[x]; }
+    const QRgb *row(int y) const
+    {
+        return m_transposed ? m_pixels.data() + std::size_t(y) * std::size_t(m_width)
+                            : reinterpret_cast<const QRgb *>(m_image.constScanLine(y));
+    }
 
 private:
     int m_width = 0;
     int m_height = 0;
     bool m_transposed = false;
+    // The picture as it is is read in place; turned, its pixels are copied.
+    QImage m_image;
     std::vector<QRgb> m_pixels;
 };
 

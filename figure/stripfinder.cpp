@@ -15,8 +15,9 @@ namespace {
 // channel difference), every pixel from the row's first by at most spread. A clean picture is
 // searched with the tight pair, a compressed one (JPEG noise, ringing beside a frame line) with
 // the loose one; neither lets a run cross an edge between a strip and its frame or background.
-// In a compressed picture, whose colour is stored coarser than its brightness, two colours are
-// compared by their brightness and by half their largest channel difference.
+// Rows are cut into runs by the largest channel difference; in a compressed picture, whose
+// colour is stored coarser than its brightness, a row is told from the next (where a strip's
+// ends are followed past noise) by its brightness and by half its largest channel difference.
 struct RunTolerance
 {
     int step;
@@ -77,21 +78,23 @@ struct Stack
 // edge on both sides (a sharp change, or the picture's edge): a run that merely drifts out of
 // its colour, as in a smooth heat map, is no strip's row.
 void collectRuns(const FigureGrid &grid, int y, const RunTolerance &tolerance,
-                 std::vector<Run> &runs)
+                 std::vector<Run> &runs, int from = 0, int to = -1)
 {
     runs.clear();
     const QRgb *line = grid.row(y);
-    int x = 0;
+    const int end = to < 0 ? grid.width() : std::min(to + 1, grid.width());
+    int x = std::max(from, 0);
     bool sharpStart = true;
-    while (x < grid.width()) {
+    while (x < end) {
         const int start = x;
         ++x;
-        while (x < grid.width() && channelDistance(line[x], line[x - 1]) <= tolerance.step
-               && channelDistance(line[x], line[start]) <= tolerance.spread) {
+        while (x < end
+               && (line[x] == line[x - 1]
+                   || (channelDistance(line[x], line[x - 1]) <= tolerance.step
+                       && channelDistance(line[x], line[start]) <= tolerance.spread))) {
             ++x;
         }
-        const bool sharpEnd =
-                x == grid.width() || channelDistance(line[x], line[x - 1]) > tolerance.step;
+        const bool sharpEnd = x == end || channelDistance(line[x], line[x - 1]) > tolerance.step;
         if (x - start >= MinimumThickness && sharpStart && sharpEnd) {
             runs.push_back({ start, x - 1 });
         }
@@ -224,8 +227,9 @@ BarStrip stripOf(const FigureGrid &grid, int x0, int x1, int y0, int y1)
 void trimTriangles(const FigureGrid &grid, const RunTolerance &tolerance, Stack &stack)
 {
     std::vector<Run> runs;
+    const int reach = stack.last - stack.first + 1;
     const auto narrows = [&](int y) {
-        collectRuns(grid, y, tolerance, runs);
+        collectRuns(grid, y, tolerance, runs, stack.first - reach, stack.last + reach);
         for (const Run &run : runs) {
             if (run.first <= stack.last && run.last >= stack.first) {
                 return run.first > stack.first + tolerance.edgeSlack
@@ -338,7 +342,7 @@ void extendEnds(const FigureGrid &grid, const RunTolerance &tolerance, Stack &st
             if (y < 0 || y >= grid.height()) {
                 return false;
             }
-            collectRuns(grid, y, tolerance, runs);
+            collectRuns(grid, y, tolerance, runs, stack.first - thickness, stack.last + thickness);
             for (const Run &run : runs) {
                 const int width = run.last - run.first + 1;
                 if (run.first <= centre && run.last >= centre
@@ -410,6 +414,13 @@ void findIn(const QImage &image, const FigureGrid &grid, const RunTolerance &tol
             std::vector<StripCandidate> &found)
 {
     for (Stack &stack : stacksOf(grid, tolerance)) {
+        // The cheap checks first: a heat map gives many short stacks.
+        const int rawLength = stack.rows.back() - stack.rows.front() + 1;
+        if (rawLength < MinimumAspect * (stack.last - stack.first + 1)
+            || calmness(grid, stack.first, stack.last, stack.rows.front(), stack.rows.back())
+                       < MinimumCalmSides) {
+            continue;
+        }
         trimTriangles(grid, tolerance, stack);
         trimBackground(grid, tolerance, stack);
         extendEnds(grid, tolerance, stack);
