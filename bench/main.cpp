@@ -6,6 +6,7 @@
 #include "benchcommon.h"
 #include "commandlinebench.h"
 #include "corebench.h"
+#include "figurebench.h"
 #include "startupbench.h"
 #include "valuebench.h"
 #include "windowbench.h"
@@ -537,12 +538,18 @@ int main(int argc, char *argv[])
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments.contains(QStringLiteral("--help"))) {
         std::printf("usage: %s [--no-baseline] [--colour-bar-only] [--values-only] "
-                    "[--startup-only]\n"
+                    "[--startup-only] [--figures-only [--verbose] [--figures-folder DIR]]\n"
                     "Runs every benchmark and prints the results as Markdown tables.\n"
                     "  --no-baseline      skip the naive line-by-line comparison runs\n"
                     "  --colour-bar-only  only velmora-sample reading a colour bar\n"
                     "  --values-only      only values through a colour bar (--bar)\n"
-                    "  --startup-only     measure the start-up alone\n",
+                    "  --startup-only     measure the start-up alone\n"
+                    "  --figures-only     only the colour-bar finder on figures of plotting "
+                    "programs\n"
+                    "  --verbose          with --figures-only: a line for every figure the "
+                    "finder gets wrong\n"
+                    "  --figures-folder DIR  with --figures-only: the figures drawn there "
+                    "before, as they are\n",
             argv[0]);
         return 0;
     }
@@ -551,6 +558,18 @@ int main(int argc, char *argv[])
     }
     if (arguments.contains(QStringLiteral("--values-only"))) {
         return runValuesHarness();
+    }
+    if (arguments.contains(QStringLiteral("--figures-only"))) {
+        FigureBenchSettings settings;
+        settings.generator = QStringLiteral(VELMORA_FIGURE_GENERATOR);
+        settings.cacheFolder = QStringLiteral(VELMORA_FIGURE_CACHE);
+        settings.verbose = arguments.contains(QStringLiteral("--verbose"));
+        const qsizetype folder = arguments.indexOf(QStringLiteral("--figures-folder"));
+        if (folder >= 0 && folder + 1 < arguments.size()) {
+            settings.cacheFolder = arguments.at(folder + 1);
+            settings.keepFigures = true;
+        }
+        return runFigureBenchmarks(settings);
     }
     if (arguments.contains(QStringLiteral("--startup-only"))) {
         printStartupRows(measureStartupFigures());

@@ -14,8 +14,10 @@
 namespace {
 
 // Neighbouring bar positions whose colours differ by at most this (largest channel difference)
-// show one colour of the map: the colour stands for the middle of them.
-constexpr int PlateauNoise = 1;
+// show one colour of the map: the colour stands for the middle of them. Noise in a compressed
+// bar only cuts such stretches shorter, and the values between neighbouring colours are
+// interpolated anyway.
+constexpr int PlateauNoise = 0;
 // The cache of answers: a slot per hash of the colour.
 constexpr std::size_t CacheSlots = std::size_t(1) << 17;
 

@@ -1,5 +1,7 @@
 #include "rangefit.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <cmath>
 
@@ -89,6 +91,33 @@ std::optional<TickLine> fitAll(const std::vector<TickLabel> &ticks)
     return std::nullopt;
 }
 
+// A number printed with a leading zero before another digit ("039") is a reading that lost its
+// decimal point; the other labels of the bar may have lost theirs too, and still fit a line.
+bool lostDecimalPoint(const std::vector<TickLabel> &ticks)
+{
+    for (const TickLabel &tick : ticks) {
+        QString digits = tick.text;
+        while (!digits.isEmpty() && !digits.front().isDigit()) {
+            digits.remove(0, 1);
+        }
+        if (digits.size() > 1 && digits.at(0) == u'0' && digits.at(1).isDigit()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Powers of ten whose raised exponent was read on the line ("10²" as "102") give labels of "10"
+// and one more digit that fit a line as well as the true ones fit on a logarithmic bar.
+bool lostExponents(const std::vector<TickLabel> &ticks)
+{
+    static const QRegularExpression tenAndDigit(QStringLiteral("^[-−]?10[-−]?[0-9]$"));
+    return ticks.size() >= 2
+           && std::all_of(ticks.cbegin(), ticks.cend(), [](const TickLabel &tick) {
+                  return tenAndDigit.match(tick.text).hasMatch();
+              });
+}
+
 } // namespace
 
 double TickLine::valueAt(double position) const
@@ -99,6 +128,9 @@ double TickLine::valueAt(double position) const
 
 std::optional<TickLine> fitTicks(const std::vector<TickLabel> &ticks)
 {
+    if (lostDecimalPoint(ticks) || lostExponents(ticks)) {
+        return std::nullopt;
+    }
     if (auto line = fitAll(ticks)) {
         return line;
     }

@@ -37,8 +37,13 @@ struct RunTolerance
         return std::max(brightness, channelDistance(a, b) / 2);
     }
 };
-constexpr RunTolerance CleanPicture{ 10, 24, 1, false };
+constexpr RunTolerance CleanPicture{ 10, 24, 0, false };
 constexpr RunTolerance NoisyPicture{ 22, 48, 2, true };
+// An end row differing from its neighbour by more than this (largest channel difference; twice
+// as much in a compressed picture), and more than three times the usual step between rows, is a
+// blend of the strip and its frame; at most MaximumBlendedRows of them at each end.
+constexpr int BlendStep = 6;
+constexpr int MaximumBlendedRows = 3;
 // A strip of the loose search replaces one of the tight search when it is this much longer.
 constexpr double LooseGain = 1.05;
 // The thinnest and the shortest colour bar looked for, in pixels.
@@ -174,6 +179,20 @@ std::vector<Stack> stacksOf(const FigureGrid &grid, const RunTolerance &toleranc
                        : std::make_pair(a.first, a.last) < std::make_pair(b.first, b.last);
     });
 
+    // Rows of one strip end where it does on both sides, to within noise; or on one side, while
+    // on the other they run on into a frame line of their own colour (a grey map's black end
+    // beside a black frame) or stop short at a tick mark drawn over the strip's edge.
+    const auto sameStrip = [&](int first, int last, int otherFirst, int otherLast) {
+        const int slack = tolerance.edgeSlack;
+        const int thickness = last - first + 1;
+        const auto near = [&](int a, int b) { return std::abs(a - b) <= slack; };
+        const auto beside = [&](int outward) {
+            return outward >= -thickness / 2 && outward <= SideDepth;
+        };
+        return (near(first, otherFirst) && near(last, otherLast))
+               || (near(first, otherFirst) && beside(otherLast - last))
+               || (near(last, otherLast) && beside(first - otherFirst));
+    };
     std::vector<Stack> stacks;
     std::vector<bool> used(ends.size(), false);
     for (std::size_t i = 0; i < ends.size(); ++i) {
@@ -183,8 +202,7 @@ std::vector<Stack> stacksOf(const FigureGrid &grid, const RunTolerance &toleranc
         // The rows of these ends and of ends within a pixel of them, in order.
         std::vector<int> rows;
         for (std::size_t j = i; j < ends.size(); ++j) {
-            if (!used[j] && std::abs(ends[j].first - ends[i].first) <= tolerance.edgeSlack
-                && std::abs(ends[j].last - ends[i].last) <= tolerance.edgeSlack) {
+            if (!used[j] && sameStrip(ends[i].first, ends[i].last, ends[j].first, ends[j].last)) {
                 used[j] = true;
                 const auto &more = rowsByEnds.value((quint64(quint32(ends[j].first)) << 32)
                                                     | quint32(ends[j].last));
@@ -249,8 +267,10 @@ void trimTriangles(const FigureGrid &grid, const RunTolerance &tolerance, Stack 
 // The colour of a row of a stack across its inner pixels (the median of each channel).
 QRgb rowColorOf(const FigureGrid &grid, const Stack &stack, int y)
 {
-    const int inner0 = std::min(stack.first + 1, stack.last);
-    const int inner1 = std::max(stack.last - 1, inner0);
+    // Compression rings beside a frame line over a pixel or two of the strip's edges.
+    const int margin = stack.last - stack.first + 1 >= 9 ? 2 : 1;
+    const int inner0 = std::min(stack.first + margin, stack.last);
+    const int inner1 = std::max(stack.last - margin, inner0);
     std::vector<int> red;
     std::vector<int> green;
     std::vector<int> blue;
@@ -304,8 +324,10 @@ void trimBackground(const FigureGrid &grid, const RunTolerance &tolerance, Stack
 // end) may add its pixel or two.
 void extendEnds(const FigureGrid &grid, const RunTolerance &tolerance, Stack &stack)
 {
-    const int inner0 = std::min(stack.first + 1, stack.last);
-    const int inner1 = std::max(stack.last - 1, inner0);
+    // Compression rings beside a frame line over a pixel or two of the strip's edges.
+    const int margin = stack.last - stack.first + 1 >= 9 ? 2 : 1;
+    const int inner0 = std::min(stack.first + margin, stack.last);
+    const int inner1 = std::max(stack.last - margin, inner0);
     const auto rowColor = [&](int y) { return rowColorOf(grid, stack, y); };
     const auto oneColor = [&](int y, QRgb color) {
         for (int x = inner0; x <= inner1; ++x) {
@@ -319,7 +341,7 @@ void extendEnds(const FigureGrid &grid, const RunTolerance &tolerance, Stack &st
         QRgb previous = rowColor(from);
         int y = from + direction;
         std::vector<int> added;
-        while (y >= 0 && y < grid.height() && added.size() < std::size_t(MaximumGap)) {
+        while (y >= 0 && y < grid.height()) {
             const QRgb color = rowColor(y);
             if (!oneColor(y, color) || tolerance.distance(color, previous) > tolerance.step
                 || !standsOut(grid, tolerance, stack, y)) {
@@ -347,7 +369,7 @@ void extendEnds(const FigureGrid &grid, const RunTolerance &tolerance, Stack &st
                 const int width = run.last - run.first + 1;
                 if (run.first <= centre && run.last >= centre
                     && std::abs((run.first + run.last) / 2 - centre) <= 2 && width >= thickness / 5
-                    && width <= thickness * 4 / 5) {
+                    && width <= thickness / 2) {
                     return true;
                 }
             }
@@ -361,6 +383,42 @@ void extendEnds(const FigureGrid &grid, const RunTolerance &tolerance, Stack &st
     if (!triangleBeyond(stack.rows.back(), 1)) {
         const std::vector<int> below = extend(stack.rows.back(), 1);
         stack.rows.insert(stack.rows.end(), below.begin(), below.end());
+    }
+}
+
+// The end rows that blend the strip with its frame (a smoothed edge, or the frame line itself
+// where it runs as wide as the strip): an end row much farther from its inner neighbour than
+// neighbouring rows usually are from each other.
+void trimBlendedEnds(const FigureGrid &grid, const RunTolerance &tolerance, Stack &stack)
+{
+    if (stack.rows.size() < 8) {
+        return;
+    }
+    std::vector<int> steps;
+    for (std::size_t i = 1; i < stack.rows.size();
+         i += std::max<std::size_t>(1, stack.rows.size() / 64)) {
+        steps.push_back(channelDistance(rowColorOf(grid, stack, stack.rows[i]),
+                                        rowColorOf(grid, stack, stack.rows[i - 1])));
+    }
+    std::nth_element(steps.begin(), steps.begin() + std::ptrdiff_t(steps.size() / 2), steps.end());
+    const int limit =
+            std::max(3 * steps[steps.size() / 2], tolerance.compressed ? 2 * BlendStep : BlendStep);
+    for (int pass = 0; pass < MaximumBlendedRows && stack.rows.size() > 8; ++pass) {
+        if (channelDistance(rowColorOf(grid, stack, stack.rows[0]),
+                            rowColorOf(grid, stack, stack.rows[1]))
+            <= limit) {
+            break;
+        }
+        stack.rows.erase(stack.rows.begin());
+    }
+    for (int pass = 0; pass < MaximumBlendedRows && stack.rows.size() > 8; ++pass) {
+        const std::size_t last = stack.rows.size() - 1;
+        if (channelDistance(rowColorOf(grid, stack, stack.rows[last]),
+                            rowColorOf(grid, stack, stack.rows[last - 1]))
+            <= limit) {
+            break;
+        }
+        stack.rows.pop_back();
     }
 }
 
@@ -424,6 +482,7 @@ void findIn(const QImage &image, const FigureGrid &grid, const RunTolerance &tol
         trimTriangles(grid, tolerance, stack);
         trimBackground(grid, tolerance, stack);
         extendEnds(grid, tolerance, stack);
+        trimBlendedEnds(grid, tolerance, stack);
         const int y0 = stack.rows.front();
         const int y1 = stack.rows.back();
         const int length = y1 - y0 + 1;

@@ -34,8 +34,8 @@ if [ "$mode" = test ]; then
     # (gimp-console) loads the palette.
     packages+=(python3-matplotlib python3-numpy gmt paraview python3-paraview gimp)
     # The figures the colour-bar finder is tested on are drawn by gnuplot and GMT as well
-    # (GMT makes its PNG through Ghostscript).
-    packages+=(gnuplot-nox ghostscript)
+    # (GMT makes its PNG through Ghostscript); SciPy finds the bar and the area in them.
+    packages+=(gnuplot-nox ghostscript python3-scipy)
 fi
 if [ "$mode" = bench ]; then
     # The median filter the command line's --average is measured against.
@@ -43,8 +43,9 @@ if [ "$mode" = bench ]; then
     # The start-up is measured on an X server and session bus of the harness's own, watched
     # through xcb.
     packages+=(xvfb dbus-daemon libxcb1-dev)
-    # The figures the colour-bar finder is measured on: matplotlib, gnuplot and GMT.
-    packages+=(python3-matplotlib python3-numpy gnuplot-nox gmt ghostscript)
+    # The figures the colour-bar finder is measured on: matplotlib, gnuplot and GMT; SciPy
+    # finds the bar and the area in them.
+    packages+=(python3-matplotlib python3-numpy python3-scipy gnuplot-nox gmt ghostscript)
 fi
 # dpkg-dev and file: the package's library dependencies (dpkg-shlibdeps); desktop-file-utils:
 # the menu entry's check; help2man: the manual page of velmora-sample, made from its --help. The

@@ -1,0 +1,350 @@
+// The colour-bar finder on heat maps drawn by matplotlib, gnuplot and GMT (drawn beforehand by
+// tools/figures/draw-figures.py --set test, with the truth beside each figure), and on pictures
+// without a bar.
+
+#include "barfinder.h"
+#include "barrange.h"
+#include "figurevaluemap.h"
+#include "foundbar.h"
+#include "labelreader.h"
+#include "pictureloader.h"
+#include "scalepicture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFont>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QTest>
+
+#include <cmath>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+const QDir Figures(QStringLiteral(VELMORA_FIGURES_DIR));
+
+// What the generator knows of a figure.
+struct Truth
+{
+    QJsonObject json;
+    QRect area;
+    std::vector<float> values;
+
+    QPoint point(const char *key) const
+    {
+        const QJsonArray array = json.value(QLatin1String(key)).toArray();
+        return QPoint(array.at(0).toInt(), array.at(1).toInt());
+    }
+    double rangeEnd(int index) const
+    {
+        return json.value(QLatin1String("range")).toArray().at(index).toDouble();
+    }
+    double limit(int index) const
+    {
+        return json.value(QLatin1String("limits")).toArray().at(index).toDouble();
+    }
+    bool isLogarithmic() const
+    {
+        return json.value(QLatin1String("scale")).toString() == QLatin1String("log");
+    }
+    bool isStepped() const
+    {
+        return json.value(QLatin1String("kind")).toString() == QLatin1String("stepped");
+    }
+    int steps() const { return json.value(QLatin1String("steps")).toInt(); }
+    double scaled(double value) const { return isLogarithmic() ? std::log10(value) : value; }
+    // The field value of a pixel of the area, NaN where it shows no clean data.
+    float valueAt(int x, int y) const
+    {
+        return values[std::size_t(y - area.y()) * std::size_t(area.width()) + (x - area.x())];
+    }
+};
+
+Truth readTruth(const QString &name)
+{
+    Truth truth;
+    QFile file(Figures.filePath(name + QStringLiteral(".json")));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return truth;
+    }
+    truth.json = QJsonDocument::fromJson(file.readAll()).object();
+    const QJsonArray area = truth.json.value(QLatin1String("area")).toArray();
+    truth.area =
+            QRect(area.at(0).toInt(), area.at(1).toInt(), area.at(2).toInt(), area.at(3).toInt());
+    QFile values(Figures.filePath(truth.json.value(QLatin1String("values")).toString()));
+    if (values.open(QIODevice::ReadOnly)) {
+        truth.values.resize(std::size_t(values.size()) / sizeof(float));
+        values.read(reinterpret_cast<char *>(truth.values.data()), values.size());
+    }
+    return truth;
+}
+
+double distance(QPoint a, QPoint b)
+{
+    return std::hypot(double(a.x() - b.x()), double(a.y() - b.y()));
+}
+
+QByteArray pointText(QPoint point)
+{
+    return QByteArray::number(point.x()) + ", " + QByteArray::number(point.y());
+}
+
+// The pictures a figure's pixels read through: the generated figures are read with the same
+// loader as the command line's.
+ScalePicture figurePicture(const Truth &truth)
+{
+    return readPictureFile(Figures.filePath(truth.json.value(QLatin1String("picture")).toString()));
+}
+
+// A picture without a colour bar.
+enum class Plain { Empty, OneColour, Noise, TextOnly, Photograph };
+
+QImage plainPicture(Plain kind)
+{
+    if (kind == Plain::Empty) {
+        return QImage();
+    }
+    QImage image(640, 480, QImage::Format_RGB32);
+    image.fill(QColor(230, 230, 230));
+    QPainter painter(&image);
+    switch (kind) {
+    case Plain::Empty:
+    case Plain::OneColour:
+        break;
+    case Plain::Noise: {
+        std::mt19937 random(7);
+        for (int y = 0; y < image.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                line[x] = 0xFF000000u | (std::uint32_t(random()) & 0xFFFFFFu);
+            }
+        }
+        break;
+    }
+    case Plain::TextOnly: {
+        image.fill(Qt::white);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(14);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        for (int line = 0; line < 20; ++line) {
+            painter.drawText(20, 30 + line * 22,
+                             QStringLiteral("%1   Temperature %2 °C   −%3.5   1e-%4")
+                                     .arg(line)
+                                     .arg(12 + line * 3)
+                                     .arg(line % 7)
+                                     .arg(line % 4 + 1));
+        }
+        break;
+    }
+    case Plain::Photograph: {
+        // A sky over a field: colour changes in both directions, soft edges and grain.
+        QLinearGradient sky(0, 0, 0, 300);
+        sky.setColorAt(0, QColor(40, 90, 180));
+        sky.setColorAt(1, QColor(190, 210, 235));
+        painter.fillRect(0, 0, 640, 300, sky);
+        QLinearGradient field(0, 300, 640, 480);
+        field.setColorAt(0, QColor(70, 120, 40));
+        field.setColorAt(1, QColor(150, 140, 60));
+        painter.fillRect(0, 300, 640, 180, field);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(QColor(250, 240, 200));
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QPointF(480, 90), 40, 40);
+        painter.end();
+        std::mt19937 random(3);
+        std::uniform_int_distribution<int> grain(-6, 6);
+        for (int y = 0; y < image.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                const int shift = grain(random);
+                line[x] = qRgb(std::clamp(qRed(line[x]) + shift, 0, 255),
+                               std::clamp(qGreen(line[x]) + shift, 0, 255),
+                               std::clamp(qBlue(line[x]) + shift, 0, 255));
+            }
+        }
+        break;
+    }
+    }
+    return image;
+}
+
+} // namespace
+
+class tst_BarFinder : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void findsTheBar_data();
+    void findsTheBar();
+    void readsTheRange_data();
+    void readsTheRange();
+    void readsValues_data();
+    void readsValues();
+    void noBarInPlainPictures_data();
+    void noBarInPlainPictures();
+
+private:
+    void figureRows();
+
+    std::unique_ptr<LabelReader> m_reader;
+};
+
+void tst_BarFinder::initTestCase()
+{
+    // The figures are drawn by the test fixture before this test; without them every row
+    // below would fail for the wrong reason.
+    QVERIFY2(Figures.exists(QStringLiteral("figures.json")),
+             qPrintable(QStringLiteral("no figures in %1: the fixture that draws them failed")
+                                .arg(Figures.path())));
+    // Without the text recogniser the ranges and values below fail, the rest still counts.
+    m_reader = std::make_unique<LabelReader>();
+}
+
+void tst_BarFinder::figureRows()
+{
+    QTest::addColumn<QString>("figure");
+    QTest::newRow("matplotlib, vertical, continuous") << QStringLiteral("matplotlib-vertical");
+    QTest::newRow("matplotlib, horizontal, end triangles, negative to positive")
+            << QStringLiteral("matplotlib-horizontal");
+    QTest::newRow("matplotlib, stepped, 8 levels") << QStringLiteral("matplotlib-stepped");
+    QTest::newRow("matplotlib, logarithmic") << QStringLiteral("matplotlib-log");
+    QTest::newRow("gnuplot, vertical") << QStringLiteral("gnuplot");
+    QTest::newRow("GMT, vertical") << QStringLiteral("gmt");
+}
+
+void tst_BarFinder::findsTheBar_data()
+{
+    figureRows();
+}
+
+void tst_BarFinder::findsTheBar()
+{
+    QFETCH(QString, figure);
+    const Truth truth = readTruth(figure);
+    QVERIFY2(!truth.json.isEmpty(), "the figure's truth is missing");
+    const std::vector<FoundBar> bars = findBars(figurePicture(truth), m_reader.get());
+    QVERIFY2(!bars.empty(), "no bar found");
+    const FoundBar &bar = bars.front();
+    QVERIFY2(distance(bar.from, truth.point("from")) <= 2,
+             "from " + pointText(bar.from) + ", truth " + pointText(truth.point("from")));
+    QVERIFY2(distance(bar.to, truth.point("to")) <= 2,
+             "to " + pointText(bar.to) + ", truth " + pointText(truth.point("to")));
+    QCOMPARE(bar.kind == FoundBar::Kind::Stepped, truth.isStepped());
+    QCOMPARE(bar.steps, truth.steps());
+    QVERIFY(std::abs(bar.thickness() - truth.json.value(QLatin1String("thickness")).toInt()) <= 2);
+}
+
+void tst_BarFinder::readsTheRange_data()
+{
+    figureRows();
+}
+
+void tst_BarFinder::readsTheRange()
+{
+    QFETCH(QString, figure);
+    const Truth truth = readTruth(figure);
+    QVERIFY2(!truth.json.isEmpty(), "the figure's truth is missing");
+    const std::vector<FoundBar> bars = findBars(figurePicture(truth), m_reader.get());
+    QVERIFY2(!bars.empty(), "no bar found");
+    const FoundBar &bar = bars.front();
+    QVERIFY2(bar.range, "no range read");
+    QCOMPARE(bar.range->isLogarithmic(), truth.isLogarithmic());
+    // Both ends within 0.5 % of the range (of its logarithms on a logarithmic bar).
+    const double span = std::abs(truth.scaled(truth.rangeEnd(1)) - truth.scaled(truth.rangeEnd(0)));
+    const QByteArray found = QByteArray::number(bar.range->low()) + " … "
+                             + QByteArray::number(bar.range->high()) + ", truth "
+                             + QByteArray::number(truth.rangeEnd(0)) + " … "
+                             + QByteArray::number(truth.rangeEnd(1));
+    QVERIFY2(bar.range->low() > 0 || !truth.isLogarithmic(), found);
+    QVERIFY2(std::abs(truth.scaled(bar.range->low()) - truth.scaled(truth.rangeEnd(0)))
+                     <= 0.005 * span,
+             found);
+    QVERIFY2(std::abs(truth.scaled(bar.range->high()) - truth.scaled(truth.rangeEnd(1)))
+                     <= 0.005 * span,
+             found);
+}
+
+void tst_BarFinder::readsValues_data()
+{
+    figureRows();
+}
+
+void tst_BarFinder::readsValues()
+{
+    QFETCH(QString, figure);
+    const Truth truth = readTruth(figure);
+    QVERIFY2(!truth.json.isEmpty(), "the figure's truth is missing");
+    QCOMPARE(truth.values.size(), std::size_t(truth.area.width()) * truth.area.height());
+    const ScalePicture picture = figurePicture(truth);
+    const std::vector<FoundBar> bars = findBars(picture, m_reader.get());
+    QVERIFY2(!bars.empty(), "no bar found");
+    const FoundBar &bar = bars.front();
+    QVERIFY2(bar.range, "no range read");
+    FigureValueMap map(picture, bar, *bar.range, 30);
+    const double low = truth.scaled(truth.limit(0));
+    const double span = truth.scaled(truth.limit(1)) - low;
+    // Points spread over the area, away from its edges; a stepped bar gives the middle of a
+    // block, so there the truth's value is taken to its block's middle.
+    const QPointF places[] = { { 0.1, 0.15 }, { 0.5, 0.5 },  { 0.85, 0.2 },
+                               { 0.3, 0.8 },  { 0.7, 0.65 }, { 0.95, 0.9 } };
+    int checked = 0;
+    for (const QPointF &place : places) {
+        const int x = truth.area.x() + int(place.x() * (truth.area.width() - 1));
+        const int y = truth.area.y() + int(place.y() * (truth.area.height() - 1));
+        const float expectedValue = truth.valueAt(x, y);
+        if (std::isnan(expectedValue)) {
+            continue;
+        }
+        double expected = (truth.scaled(expectedValue) - low) / span;
+        if (truth.isStepped()) {
+            const int steps = truth.steps();
+            expected = (std::clamp(std::floor(expected * steps), 0.0, steps - 1.0) + 0.5) / steps;
+        }
+        const std::optional<double> value = map.valueOf(picture.pixel(x, y));
+        const QByteArray where =
+                "pixel " + pointText(QPoint(x, y)) + ", truth " + QByteArray::number(expectedValue);
+        QVERIFY2(value, where + ": no value");
+        QVERIFY2(std::abs((truth.scaled(*value) - low) / span - expected) <= 0.01,
+                 where + ", read " + QByteArray::number(*value));
+        ++checked;
+    }
+    QVERIFY2(checked >= 4, "too few pixels of clean data to check");
+}
+
+void tst_BarFinder::noBarInPlainPictures_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("empty picture") << int(Plain::Empty);
+    QTest::newRow("one colour") << int(Plain::OneColour);
+    QTest::newRow("noise") << int(Plain::Noise);
+    QTest::newRow("text only") << int(Plain::TextOnly);
+    QTest::newRow("photograph-like gradients") << int(Plain::Photograph);
+}
+
+void tst_BarFinder::noBarInPlainPictures()
+{
+    QFETCH(int, kind);
+    const QImage image = plainPicture(Plain(kind));
+    const ScalePicture picture = image.isNull() ? ScalePicture() : ScalePicture(image);
+    // Whatever the finder takes for a bar here, it has no labels to give it a range.
+    for (LabelReader *reader : { static_cast<LabelReader *>(nullptr), m_reader.get() }) {
+        const std::vector<FoundBar> bars = findBars(picture, reader);
+        for (const FoundBar &bar : bars) {
+            QVERIFY2(!bar.range, "a range " + QByteArray::number(bar.range->low()) + " … "
+                                         + QByteArray::number(bar.range->high()) + " made up");
+        }
+    }
+}
+
+QTEST_MAIN(tst_BarFinder)
+#include "tst_barfinder.moc"

@@ -1,0 +1,254 @@
+#include "figurevaluemap.h"
+#include "rangefit.h"
+#include "scalepicture.h"
+#include "stripfinder.h"
+#include "stripprofile.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+
+#include <cmath>
+
+namespace {
+
+TickLabel tick(const QString &text, double value, double position)
+{
+    TickLabel label;
+    label.text = text;
+    label.value = value;
+    label.position = position;
+    return label;
+}
+
+// A white figure with a framed vertical strip from row 40 to row 239 in columns 100 to 119,
+// colour i of colors filling an equal share of its rows, top first.
+QImage stripFigure(const std::vector<QColor> &colors, bool horizontal = false)
+{
+    QImage image(400, 300, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    const int length = 200;
+    for (int i = 0; i < length; ++i) {
+        const QColor color = colors[std::size_t(i * int(colors.size()) / length)];
+        if (horizontal) {
+            painter.fillRect(QRect(100 + i, 40, 1, 20), color);
+        } else {
+            painter.fillRect(QRect(100, 40 + i, 20, 1), color);
+        }
+    }
+    painter.setPen(Qt::black);
+    painter.drawRect(horizontal ? QRect(99, 39, 201, 21) : QRect(99, 39, 21, 201));
+    return image;
+}
+
+std::vector<QColor> ramp(int count)
+{
+    std::vector<QColor> colors;
+    for (int i = 0; i < count; ++i) {
+        colors.push_back(QColor::fromHsv(240 * i / std::max(1, count - 1), 220, 230));
+    }
+    return colors;
+}
+
+} // namespace
+
+class tst_FigureSteps : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void fitTicks_data();
+    void fitTicks();
+    void strips_data();
+    void strips();
+    void noStrip_data();
+    void noStrip();
+    void steppedValues();
+    void continuousValues();
+};
+
+void tst_FigureSteps::fitTicks_data()
+{
+    QTest::addColumn<std::vector<TickLabel>>("ticks");
+    QTest::addColumn<bool>("fits");
+    QTest::addColumn<bool>("logarithmic");
+    QTest::addColumn<double>("at100");
+    // How close the line's value at position 100 comes to at100.
+    QTest::addColumn<double>("precision");
+
+    QTest::newRow("two labels give a line") << std::vector{ tick("0", 0, 200), tick("10", 10, 100) }
+                                            << true << false << 10.0 << 1e-9;
+    QTest::newRow("falling positions, rising values")
+            << std::vector{ tick("-5", -5, 250), tick("0", 0, 200), tick("5", 5, 150) } << true
+            << false << 10.0 << 1e-9;
+    // The least-squares line through (200, 0), (151, 5) and (100, 10), worked out by hand.
+    QTest::newRow("a label a pixel off still fits")
+            << std::vector{ tick("0", 0, 200), tick("5", 5, 151), tick("10", 10, 100) } << true
+            << false << 10.0326 << 1e-4;
+    QTest::newRow("a label three pixels off does not")
+            << std::vector{ tick("0", 0, 200), tick("5", 5, 153), tick("10", 10, 100) } << false
+            << false << 0.0 << 0.0;
+    QTest::newRow("powers of ten in equal steps are logarithmic")
+            << std::vector{ tick("10⁻²", 0.01, 300), tick("10⁻¹", 0.1, 200), tick("10⁰", 1, 100) }
+            << true << true << 1.0 << 1e-9;
+    QTest::newRow("one misread label among five is left out")
+            << std::vector{ tick("0", 0, 300), tick("2", 2, 250), tick("4", 4, 200),
+                            tick("8", 8, 150), tick("8", 8, 100) }
+            << true << false << 8.0 << 1e-9;
+    QTest::newRow("one misread label among four gives nothing")
+            << std::vector{ tick("0", 0, 250), tick("2", 2, 200), tick("9", 9, 150),
+                            tick("6", 6, 100) }
+            << false << false << 0.0 << 0.0;
+    QTest::newRow("a single label gives nothing")
+            << std::vector{ tick("5", 5, 100) } << false << false << 0.0 << 0.0;
+    QTest::newRow("two labels of one value give nothing")
+            << std::vector{ tick("5", 5, 100), tick("5", 5, 200) } << false << false << 0.0 << 0.0;
+    QTest::newRow("powers of ten read without raising their exponents give nothing")
+            << std::vector{ tick("100", 100, 300), tick("101", 101, 200), tick("102", 102, 100) }
+            << false << false << 0.0 << 0.0;
+    QTest::newRow("labels that lost their decimal point give nothing")
+            << std::vector{ tick("-039", -39, 221), tick("292", 292, 175), tick("623", 623, 128) }
+            << false << false << 0.0 << 0.0;
+}
+
+void tst_FigureSteps::fitTicks()
+{
+    QFETCH(std::vector<TickLabel>, ticks);
+    QFETCH(bool, fits);
+    QFETCH(bool, logarithmic);
+    QFETCH(double, at100);
+    QFETCH(double, precision);
+
+    const auto line = ::fitTicks(ticks);
+    QCOMPARE(line.has_value(), fits);
+    if (line) {
+        QCOMPARE(line->logarithmic, logarithmic);
+        QVERIFY2(std::abs(line->valueAt(100) - at100) <= precision * std::max(1.0, std::abs(at100)),
+                 qPrintable(QString::number(line->valueAt(100), 'g', 17)));
+    }
+}
+
+void tst_FigureSteps::strips_data()
+{
+    QTest::addColumn<QImage>("image");
+    QTest::addColumn<QRect>("rect");
+    QTest::addColumn<bool>("vertical");
+    QTest::addColumn<int>("steps");
+
+    QTest::newRow("continuous vertical")
+            << stripFigure(ramp(200)) << QRect(100, 40, 20, 200) << true << 0;
+    QTest::newRow("continuous horizontal")
+            << stripFigure(ramp(200), true) << QRect(100, 40, 200, 20) << false << 0;
+    QTest::newRow("eight steps") << stripFigure(ramp(8)) << QRect(100, 40, 20, 200) << true << 8;
+    QTest::newRow("three steps") << stripFigure(ramp(3)) << QRect(100, 40, 20, 200) << true << 3;
+    // 64 colours over 200 rows repeat each colour three or four times: still continuous.
+    QTest::newRow("a map of fewer colours than rows")
+            << stripFigure(ramp(64)) << QRect(100, 40, 20, 200) << true << 0;
+}
+
+void tst_FigureSteps::strips()
+{
+    QFETCH(QImage, image);
+    QFETCH(QRect, rect);
+    QFETCH(bool, vertical);
+    QFETCH(int, steps);
+
+    const std::vector<StripCandidate> found = findStrips(image);
+    QVERIFY(!found.empty());
+    QCOMPARE(found.front().strip.rect, rect);
+    QCOMPARE(found.front().strip.isVertical(), vertical);
+    QCOMPARE(int(colorSteps(stripColors(image, found.front().strip)).size()), steps);
+}
+
+void tst_FigureSteps::noStrip_data()
+{
+    QTest::addColumn<QImage>("image");
+
+    QImage empty;
+    QTest::newRow("empty picture") << empty;
+    QImage white(300, 200, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    QTest::newRow("one colour") << white;
+    QImage noise(300, 200, QImage::Format_RGB32);
+    quint32 state = 12345;
+    for (int y = 0; y < noise.height(); ++y) {
+        for (int x = 0; x < noise.width(); ++x) {
+            state = state * 1664525u + 1013904223u;
+            noise.setPixel(x, y, state >> 8);
+        }
+    }
+    QTest::newRow("noise") << noise;
+    QImage text = white.copy();
+    {
+        QPainter painter(&text);
+        painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 14));
+        for (int line = 0; line < 8; ++line) {
+            painter.drawText(10, 20 + 24 * line, QStringLiteral("Colour bars read themselves 0.5"));
+        }
+    }
+    QTest::newRow("text only") << text;
+    // A one-colour block with a frame has calm sides but no change of colour along it.
+    QImage block = white.copy();
+    {
+        QPainter painter(&block);
+        painter.fillRect(QRect(50, 20, 20, 160), QColor(30, 90, 200));
+        painter.drawRect(QRect(49, 19, 21, 161));
+    }
+    QTest::newRow("a framed block of one colour") << block;
+}
+
+void tst_FigureSteps::noStrip()
+{
+    QFETCH(QImage, image);
+    QVERIFY(findStrips(image).empty());
+}
+
+void tst_FigureSteps::steppedValues()
+{
+    // Four blocks of 50 rows for the values 0 to 4, bottom up: the range gives the values at the
+    // middles of the end rows (0.01 and 3.99), and each colour stands for its block's middle
+    // value.
+    const std::vector<QColor> colors = ramp(4);
+    const ScalePicture picture(stripFigure(colors));
+    FoundBar bar;
+    bar.strip = { QRect(100, 40, 20, 200), Qt::Vertical };
+    bar.from = QPoint(109, 239);
+    bar.to = QPoint(109, 40);
+    bar.kind = FoundBar::Kind::Stepped;
+    bar.steps = 4;
+    FigureValueMap map(picture, bar, BarRange(0.01, 3.99, false), 30);
+    const auto value = [&](const QColor &color) {
+        return map.valueOf(colorValue(color.red(), color.green(), color.blue()));
+    };
+    // Compared to within rounding (QCOMPARE of doubles).
+    QCOMPARE(value(colors[3]).value_or(-1), 0.5);
+    QCOMPARE(value(colors[2]).value_or(-1), 1.5);
+    QCOMPARE(value(colors[0]).value_or(-1), 3.5);
+    QCOMPARE(value(QColor(Qt::white)), std::nullopt);
+}
+
+void tst_FigureSteps::continuousValues()
+{
+    // Two hundred rows from black (bottom, 0) to pure blue (top, 199): a blue between two rows'
+    // colours takes a value between theirs.
+    QImage image(60, 220, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    for (int row = 0; row < 200; ++row) {
+        for (int x = 20; x < 40; ++x) {
+            image.setPixel(x, 10 + row, qRgb(0, 0, 199 - row));
+        }
+    }
+    const ScalePicture picture(image);
+    FoundBar bar;
+    bar.strip = { QRect(20, 10, 20, 200), Qt::Vertical };
+    bar.from = QPoint(29, 209);
+    bar.to = QPoint(29, 10);
+    FigureValueMap map(picture, bar, BarRange(0, 199, false), 30);
+    QCOMPARE(map.valueOf(colorValue(0, 0, 100)).value_or(-1), 100.0);
+    QCOMPARE(map.valueOf(colorValue(0, 0, 0)), std::optional<double>(0));
+    QCOMPARE(map.valueOf(colorValue(255, 255, 255)), std::nullopt);
+}
+
+QTEST_MAIN(tst_FigureSteps)
+#include "tst_figuresteps.moc"
