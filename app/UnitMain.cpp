@@ -2,6 +2,7 @@
 #include "ui_UnitMain.h"
 
 #include "appsetup.h"
+#include "barwalk.h"
 #include "builtinpicture.h"
 #include "colorlistmodel.h"
 #include "colortext.h"
@@ -10,6 +11,7 @@
 #include "errorbox.h"
 #include "failure.h"
 #include "pictureloader.h"
+#include "pointtip.h"
 #include "replacementpicture.h"
 #include "runlistfiller.h"
 
@@ -17,13 +19,18 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QHelpEvent>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
+#include <QToolTip>
 #include <QUrl>
+
+#include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -64,6 +71,8 @@ TfrmMain::TfrmMain(QWidget *parent)
         box->viewport()->installEventFilter(this);
     }
     setAcceptDrops(true);
+    // The tooltip of a picture of the user's own names the point under the pointer.
+    m_ui->Image->installEventFilter(this);
 
     m_editCommands = new EditCommands(this, { m_ui->RichEditColorsHex, m_ui->RichEditColors },
                                       [this](const std::function<void()> &body) {
@@ -86,6 +95,7 @@ TfrmMain::~TfrmMain()
     for (QPlainTextEdit *box : { m_ui->RichEditColorsHex, m_ui->RichEditColors }) {
         box->viewport()->removeEventFilter(this);
     }
+    m_ui->Image->removeEventFilter(this);
 }
 
 void TfrmMain::setPictureDirectory(const QString &directory)
@@ -124,30 +134,59 @@ void TfrmMain::showError(const QString &message)
     showErrorBox(this, message);
 }
 
-void TfrmMain::setPicture(const ScalePicture &picture)
+BarSearch::Finder TfrmMain::barFinder() const
+{
+    return &BarSearch::findWithLabels;
+}
+
+void TfrmMain::setPicture(const ScalePicture &picture, bool usersOwn)
 {
     m_picture = picture;
+    // The built-in and the replacement picture are read as scales the height of the picture;
+    // a figure of the user's own is searched for colour bars, once, from its first paint on
+    // (or from a press that comes before it), so that the search cannot hold the paint up.
+    m_usersOwnPicture = usersOwn;
+    m_barSearch = BarSearch();
+    m_barSearchPending = usersOwn;
+    if (usersOwn) {
+        // The captions belong to the built-in scales, which do not come back.
+        for (QWidget *caption :
+             { m_ui->Label1, m_ui->Label2, m_ui->Label4, m_ui->Label5, m_ui->Label6 }) {
+            caption->hide();
+        }
+    }
     // The built-in picture keeps its hidden field beyond the control's right edge hidden; a
     // picture from a file scrolls when it is larger than the control.
-    m_ui->Image->setPicture(m_picture, true);
+    // The built-in and the replacement picture draw their bottom-left colour see-through.
+    m_ui->Image->setPicture(m_picture, true, !usersOwn);
+}
+
+void TfrmMain::startBarSearch()
+{
+    if (m_barSearchPending) {
+        m_barSearchPending = false;
+        m_barSearch = BarSearch(m_picture, barFinder());
+    }
 }
 
 void TfrmMain::FormShow()
 {
     if (!m_pictureFile.isEmpty()) {
-        setPicture(readPictureFile(m_pictureFile));
+        setPicture(readPictureFile(m_pictureFile), true);
         return;
     }
     const QString userDirectory =
             m_userPictureDirectory.isEmpty() ? userPictureDirectory() : m_userPictureDirectory;
     if (auto replacement = loadReplacementPicture(m_pictureDirectory, userDirectory)) {
-        setPicture(*replacement);
+        setPicture(*replacement, false);
     }
 }
 
 void TfrmMain::openPicture(const QString &path)
 {
-    setPicture(readPictureFile(path));
+    // A figure of the user's own is drawn as it is: on a cropped heat map the bottom-left
+    // pixel's colour is a class of data, not a background.
+    setPicture(readPictureFile(path), true);
 }
 
 void TfrmMain::showEvent(QShowEvent *event)
@@ -205,7 +244,9 @@ bool TfrmMain::takeDrop(QEvent *event)
     if (path.isEmpty()) {
         return false;
     }
-    drop->acceptProposedAction();
+    // Always a copy, whatever the source proposes: a source told "move" deletes its file.
+    drop->setDropAction(Qt::CopyAction);
+    drop->accept();
     if (event->type() == QEvent::Drop) {
         // Loaded once the drop is over: an error box inside the drop would keep the program the
         // file came from waiting for its end.
@@ -229,8 +270,32 @@ void TfrmMain::dropEvent(QDropEvent *event)
     takeDrop(event);
 }
 
+void TfrmMain::showPointTip(QHelpEvent *event)
+{
+    const QPoint point = event->pos() + m_ui->Image->scrollOffset();
+    const QString text = pointTipText(m_picture, point, m_barSearch.bars());
+    if (text.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+        return;
+    }
+    // Shown for this one pixel: the next pixel gets a tip of its own.
+    QToolTip::showText(event->globalPos(), text, m_ui->Image, QRect(event->pos(), QSize(1, 1)));
+}
+
 bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_ui->Image) {
+        if (event->type() == QEvent::Paint && m_barSearchPending) {
+            // Started once this paint is done.
+            QTimer::singleShot(0, this, [this] { startBarSearch(); });
+        }
+        if (event->type() == QEvent::ToolTip && m_usersOwnPicture) {
+            showPointTip(static_cast<QHelpEvent *>(event));
+            return true;
+        }
+        return QWidget::eventFilter(watched, event);
+    }
     switch (event->type()) {
     case QEvent::DragEnter:
     case QEvent::DragMove:
@@ -252,6 +317,8 @@ void TfrmMain::ImageMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, const QPoi
     if (m_running) {
         return;
     }
+    // The search goes on while the prompt waits for the count.
+    startBarSearch();
     const QString countText = promptCount();
     if (countText.isEmpty()) {
         return;
@@ -262,11 +329,32 @@ void TfrmMain::ImageMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, const QPoi
     // A picture dropped while the run lets events in replaces the window's picture, not the
     // one this run reads.
     const ScalePicture picture = m_picture;
+    startBarSearch();
+    const BarSearch search = m_barSearch;
     RunListFiller filler(m_ui->RichEditColors, m_ui->RichEditColorsHex, m_colors);
 
     filler.clear();
     const int count = textToInt(countText);
-    if (!filler.fill(picture, point, count, [this] { return m_stopRun; })) {
+    const auto stopRequested = [this] { return m_stopRun; };
+    // A press into a colour bar walks along the bar; anywhere else, down the picture's height.
+    const BarSearch::Bars bars = count > 0 ? search.waitForBars() : BarSearch::Bars();
+    const auto bar = std::find_if(bars.begin(), bars.end(), [&](const FoundBar &found) {
+        return found.strip.rect.contains(point);
+    });
+    bool finished;
+    if (bar != bars.end()) {
+        const BarWalk walk(bar->strip, point, count);
+        finished = filler.fill(
+                walk.count(),
+                [&](std::int64_t index) {
+                    const BarPoint at = walk.at(index);
+                    return picture.pixel(at.x, at.y);
+                },
+                stopRequested);
+    } else {
+        finished = filler.fill(picture, point, count, stopRequested);
+    }
+    if (!finished) {
         return;
     }
     filler.selectAll();

@@ -1,6 +1,7 @@
 #ifndef APP_UNITMAIN_H
 #define APP_UNITMAIN_H
 
+#include "barsearch.h"
 #include "scalepicture.h"
 
 #include <QWidget>
@@ -10,6 +11,7 @@
 
 class ColorListModel;
 class EditCommands;
+class QHelpEvent;
 class QMimeData;
 
 namespace Ui {
@@ -53,6 +55,8 @@ protected:
     /// Asks for the number of colours; the answer is "18" when the prompt is left.
     virtual QString promptCount();
     virtual void showError(const QString &message);
+    /// What finds the colour bars of a picture of the user's own, on the search's thread.
+    virtual BarSearch::Finder barFinder() const;
 
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -63,7 +67,9 @@ protected:
 
 private:
     void guarded(const std::function<void()> &body);
-    void setPicture(const ScalePicture &picture);
+    void setPicture(const ScalePicture &picture, bool usersOwn);
+    void startBarSearch();
+    void showPointTip(QHelpEvent *event);
     void placeOnDesktop();
     bool takeDrop(QEvent *event);
 
@@ -71,6 +77,11 @@ private:
     ColorListModel *m_colors;
     EditCommands *m_editCommands = nullptr;
     ScalePicture m_picture;
+    // The bars of the picture shown, when it is one of the user's own.
+    BarSearch m_barSearch;
+    // The search waits for the picture's first paint.
+    bool m_barSearchPending = false;
+    bool m_usersOwnPicture = false;
     QString m_pictureDirectory;
     QString m_userPictureDirectory;
     QString m_pictureFile;

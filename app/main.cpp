@@ -1,5 +1,6 @@
 #include "UnitMain.h"
 #include "appsetup.h"
+#include "filename.h"
 #include "programoptions.h"
 #include "startuppreloader.h"
 
@@ -38,9 +39,10 @@ int answerWithoutWindow(int argc, char *argv[], const ProgramOptions &options)
 
 int main(int argc, char *argv[])
 {
+    // A file name that is not UTF-8 keeps its bytes, so that it opens the file it names.
     QStringList arguments;
     for (int i = 0; i < argc; ++i) {
-        arguments += QString::fromLocal8Bit(argv[i]);
+        arguments += decodeFileName(argv[i]);
     }
     ProgramOptions options;
     options.parse(arguments);

@@ -18,6 +18,20 @@ namespace {
 // One notch of a common mouse wheel turns it by 15 degrees, reported in eighths of a degree.
 constexpr double NotchAngle = 120;
 
+// Qt hands a press to a widget inside a window at a position rounded to whole pixels; on a
+// scaled screen that is the neighbouring pixel for a press on a pixel's right or lower half.
+// The position in the window keeps its fraction, and the widget lies at a whole offset in it.
+// An event sent to the widget itself carries no such position and keeps its own.
+QPointF exactPosition(const QMouseEvent *event, const QPoint &offsetInWindow)
+{
+    const QPointF inWindow = event->scenePosition() - QPointF(offsetInWindow);
+    const QPointF given = event->position();
+    if (std::abs(inWindow.x() - given.x()) <= 0.5 && std::abs(inWindow.y() - given.y()) <= 0.5) {
+        return inWindow;
+    }
+    return given;
+}
+
 } // namespace
 
 PictureView::PictureView(QWidget *parent) : QWidget(parent)
@@ -25,13 +39,15 @@ PictureView::PictureView(QWidget *parent) : QWidget(parent)
     setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
-void PictureView::setPicture(const ScalePicture &picture, bool scrollable)
+void PictureView::setPicture(const ScalePicture &picture, bool scrollable, bool seeThrough)
 {
     setPicture(picture, QImage(), scrollable);
+    m_seeThrough = seeThrough;
 }
 
 void PictureView::setPicture(const ScalePicture &picture, const QImage &shown, bool scrollable)
 {
+    m_seeThrough = true;
     m_scrollable = scrollable;
     m_offset = QPoint();
     m_pendingScroll = QPointF();
@@ -65,8 +81,16 @@ void PictureView::paintEvent(QPaintEvent *event)
     if (source.isEmpty()) {
         return;
     }
+    if (!m_seeThrough) {
+        painter.drawImage(source.topLeft() - m_offset, m_picture.image(), source);
+        return;
+    }
     if (m_frame.width() < source.width() || m_frame.height() < source.height()) {
         m_frame = QImage(size().expandedTo(source.size()), QImage::Format_ARGB32_Premultiplied);
+        // Without memory for the frame nothing is drawn rather than written into nothing.
+        if (m_frame.isNull()) {
+            return;
+        }
     }
     copySeeThrough(m_picture, source, m_frame);
     painter.drawImage(source.topLeft() - m_offset, m_frame, QRect(QPoint(), source.size()));
@@ -76,7 +100,7 @@ void PictureView::mousePressEvent(QMouseEvent *event)
 {
     // The pixel under the pointer: on a scaled screen a position can fall inside a pixel, and
     // rounding would pick its neighbour.
-    const QPointF position = event->position();
+    const QPointF position = exactPosition(event, mapTo(window(), QPoint()));
     Q_EMIT pressed(event->button(), event->modifiers(),
                    QPoint(qFloor(position.x()), qFloor(position.y())) + m_offset);
 }

@@ -8,7 +8,8 @@
 #include <QWidget>
 
 /// The picture control: draws the picture unscaled, the pixels of the picture's see-through
-/// colour left out, and reports every mouse press in picture coordinates. A picture larger than
+/// colour left out unless told to draw it as it is, and reports every mouse press in picture
+/// coordinates, as the pixel drawn under the pointer. A picture larger than
 /// the control scrolls with the mouse wheel (Shift or a horizontal wheel for left and right);
 /// unscrolled, its top-left corner lies on the control's.
 class PictureView : public QWidget
@@ -22,8 +23,9 @@ public:
     explicit PictureView(QWidget *parent = nullptr);
 
     /// Shows the picture, unscrolled. A picture that may not scroll shows its top-left corner
-    /// only, as the built-in picture always has.
-    void setPicture(const ScalePicture &picture, bool scrollable = false);
+    /// only, as the built-in picture always has. A picture not drawn see-through shows every
+    /// pixel in its own colour.
+    void setPicture(const ScalePicture &picture, bool scrollable = false, bool seeThrough = true);
     /// The same with what the control shows of the picture made beforehand (seeThroughImage()).
     void setPicture(const ScalePicture &picture, const QImage &shown, bool scrollable);
 
@@ -48,6 +50,7 @@ private:
     QImage m_frame;
     QPoint m_offset;
     bool m_scrollable = false;
+    bool m_seeThrough = true;
     // What a high-resolution wheel turned by less than a pixel, kept for its next step.
     QPointF m_pendingScroll;
 };

@@ -2,9 +2,10 @@
 
 namespace {
 
-// The options QGuiApplication and QApplication take out of the command line themselves, with
-// one or two leading dashes; those in the first list take a value, as the next argument or
-// after "=".
+// The options QGuiApplication, QApplication and the X11 platform take out of the command line
+// themselves, with one or two leading dashes; those in the first list take a value, as the next
+// argument or after "=". "geometry", "title" and "icon" are the X11 platform's names for the
+// three "qwindow" options.
 const QStringList QtOptionsWithValue = {
     QStringLiteral("platform"),
     QStringLiteral("platformpluginpath"),
@@ -13,6 +14,7 @@ const QStringList QtOptionsWithValue = {
     QStringLiteral("qwindowgeometry"),
     QStringLiteral("qwindowicon"),
     QStringLiteral("qwindowtitle"),
+    QStringLiteral("icon"),
     QStringLiteral("session"),
     QStringLiteral("display"),
     QStringLiteral("geometry"),
@@ -25,7 +27,7 @@ const QStringList QtOptionsWithValue = {
 };
 const QStringList QtFlags = {
     QStringLiteral("reverse"), QStringLiteral("widgetcount"), QStringLiteral("nograb"),
-    QStringLiteral("dograb"),  QStringLiteral("sync"),
+    QStringLiteral("dograb"),  QStringLiteral("sync"),        QStringLiteral("testability"),
 };
 
 } // namespace

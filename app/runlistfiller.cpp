@@ -151,14 +151,22 @@ void RunListFiller::clear()
 bool RunListFiller::fill(const PixelSource &picture, const QPoint &start, int count,
                          const std::function<bool()> &stopRequested)
 {
+    ScaleSampler sampler(picture, start.x(), start.y(), count);
+    return fill(
+            std::max(0, count), [&sampler](std::int64_t) { return sampler.next(); }, stopRequested);
+}
+
+bool RunListFiller::fill(std::int64_t count, const std::function<ColorValue(std::int64_t)> &colorAt,
+                         const std::function<bool()> &stopRequested)
+{
     PendingColors pending(m_decimal, m_hex, m_swatches);
     WaitCursor waitCursor;
     QElapsedTimer runTime;
     runTime.start();
     qint64 lastFlush = 0;
 
-    for (ScaleSampler sampler(picture, start.x(), start.y(), count); !sampler.atEnd();) {
-        if (sampler.taken() % EventStride == 0) {
+    for (std::int64_t index = 0; index < count; ++index) {
+        if (index % EventStride == 0) {
             const qint64 now = runTime.elapsed();
             if (now - lastFlush >= FlushIntervalMs || pending.pendingCount() >= FlushColors) {
                 pending.flush(false);
@@ -176,7 +184,7 @@ bool RunListFiller::fill(const PixelSource &picture, const QPoint &start, int co
             pending.flush(true);
             throw Failure(CapacityError);
         }
-        pending.add(sampler.next());
+        pending.add(colorAt(index));
     }
     pending.flush(true);
     return true;

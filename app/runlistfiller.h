@@ -1,8 +1,11 @@
 #ifndef APP_RUNLISTFILLER_H
 #define APP_RUNLISTFILLER_H
 
+#include "colorvalue.h"
+
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 
 class ColorListModel;
@@ -33,6 +36,10 @@ public:
     /// stopRequested said so at one of the event processings; what was read until then is
     /// listed. Throws Failure when the lists would outgrow ListCapacity.
     bool fill(const PixelSource &picture, const QPoint &start, int count,
+              const std::function<bool()> &stopRequested);
+    /// The same for count colours of any path: colour index is colorAt(index), asked for in
+    /// order, one at a time.
+    bool fill(std::int64_t count, const std::function<ColorValue(std::int64_t)> &colorAt,
               const std::function<bool()> &stopRequested);
 
     /// Selects the whole text of both text lists, showing their first lines.

@@ -7,6 +7,7 @@
 #include "commandlinebench.h"
 #include "corebench.h"
 #include "figurebench.h"
+#include "figurewindowbench.h"
 #include "startupbench.h"
 #include "valuebench.h"
 #include "windowbench.h"
@@ -53,6 +54,7 @@ constexpr int StartupRuns = 21;
 constexpr double StartupRatioTarget = 1.3;
 constexpr double LargePictureTargetMs = 400;
 constexpr QSize LargeFigureSize(4000, 3000);
+constexpr int FigureWindowRuns = 7;
 
 // A figure as plots and maps are: smooth colour fields with a scale bar in the corner.
 QImage largeFigure()
@@ -230,6 +232,72 @@ void printStartupRows(const StartupFigures &startup)
         print(row({ QStringLiteral("Problem"), startup.problem, QString(), QString(), QString(),
             QString() }));
     }
+    print();
+}
+
+// The window opening a figure of the user's own: the colour-bar search alone, and the window's
+// first paint with the search beside it against the same window without a search.
+void printFigureWindowRows()
+{
+    print(row({ QStringLiteral("Window with a %1 × %2 figure of the user's own (offscreen)")
+                        .arg(FigureWindowSize.width())
+                        .arg(FigureWindowSize.height()),
+                QStringLiteral("Result") }));
+    print(rule(2));
+    QTemporaryDir directory;
+    const QString picture = directory.filePath(QStringLiteral("figure.png"));
+    progress(QStringLiteral("  colour-bar search"));
+    const ChildResult search = runChild({ QStringLiteral("figure-search"), picture });
+    if (!search.ok) {
+        print(row({ QStringLiteral("Colour-bar search"), QStringLiteral("failed") }));
+        print();
+        return;
+    }
+    QString found = QStringLiteral("%1 bar(s)").arg(search.value("bars"));
+    if (search.values.contains(QStringLiteral("range"))) {
+        found += QStringLiteral(", range %1").arg(search.values.value(QStringLiteral("range")));
+    }
+    print(row({ QStringLiteral("Colour-bar search as the window runs it, the first on its thread "
+                               "(loads the text recogniser)"),
+                QStringLiteral("%1 (%2)").arg(seconds(search.value("first_search_ms")), found) }));
+    print(row({ QStringLiteral("Colour-bar search as the window runs it, a later one on the same "
+                               "thread (median of 5)"),
+                seconds(search.value("search_ms")) }));
+
+    std::vector<double> paintWithSearch;
+    std::vector<double> paintWithout;
+    std::vector<double> answered;
+    int readAlongBar = 0;
+    for (int run = 0; run < FigureWindowRuns; ++run) {
+        progress(QStringLiteral("  window, run %1 of %2").arg(run + 1).arg(FigureWindowRuns));
+        const ChildResult with =
+                runChild({ QStringLiteral("figure-window"), picture, QStringLiteral("search") });
+        const ChildResult without =
+                runChild({ QStringLiteral("figure-window"), picture, QStringLiteral("none") });
+        if (!with.ok || !without.ok) {
+            print(row({ QStringLiteral("Window"), QStringLiteral("failed") }));
+            print();
+            return;
+        }
+        paintWithSearch.push_back(with.value("first_paint_ms"));
+        paintWithout.push_back(without.value("first_paint_ms"));
+        answered.push_back(with.value("press_answered_ms"));
+        readAlongBar += int(with.value("read_along_bar"));
+    }
+    print(row({ QStringLiteral("show → picture first painted, with the colour-bar search "
+                               "(median of %1)")
+                        .arg(FigureWindowRuns),
+                seconds(median(paintWithSearch)) }));
+    print(row({ QStringLiteral("show → picture first painted, no search (median of %1)")
+                        .arg(FigureWindowRuns),
+                seconds(median(paintWithout)) }));
+    print(row({ QStringLiteral("show → a press at the bar's top answered, right after the first "
+                               "paint (waits for the search; median of %1)")
+                        .arg(FigureWindowRuns),
+                QStringLiteral("%1 (read along the bar in %2 of %3 runs)")
+                        .arg(seconds(median(answered)))
+                        .arg(readAlongBar)
+                        .arg(FigureWindowRuns) }));
     print();
 }
 
@@ -445,6 +513,7 @@ int runHarness(bool withBaseline)
     print();
 
     printStartupRows(startup);
+    printFigureWindowRows();
 
     print(row({ QStringLiteral("Other"), QStringLiteral("Result") }));
     print(rule(2));
@@ -530,6 +599,13 @@ int main(int argc, char *argv[])
         if (kind == "baseline") {
             return runBaselineChild(argc, argv, count);
         }
+        if (kind == "figure-search" && argc >= 4) {
+            return runFigureSearchChild(argc, argv, QString::fromLocal8Bit(argv[3]));
+        }
+        if (kind == "figure-window" && argc >= 5) {
+            return runFigureWindowChild(argc, argv, QString::fromLocal8Bit(argv[3]),
+                                        std::strcmp(argv[4], "search") == 0);
+        }
         std::fprintf(stderr, "unknown child: %s\n", argv[2]);
         return 2;
     }
@@ -539,6 +615,7 @@ int main(int argc, char *argv[])
     if (arguments.contains(QStringLiteral("--help"))) {
         std::printf("usage: %s [--no-baseline] [--colour-bar-only] [--values-only] "
                     "[--startup-only] [--figures-only [--verbose] [--figures-folder DIR]]\n"
+                    "       [--figure-window-only]\n"
                     "Runs every benchmark and prints the results as Markdown tables.\n"
                     "  --no-baseline      skip the naive line-by-line comparison runs\n"
                     "  --colour-bar-only  only velmora-sample reading a colour bar\n"
@@ -549,7 +626,9 @@ int main(int argc, char *argv[])
                     "  --verbose          with --figures-only: a line for every figure the "
                     "finder gets wrong\n"
                     "  --figures-folder DIR  with --figures-only: the figures drawn there "
-                    "before, as they are\n",
+                    "before, as they are\n"
+                    "  --figure-window-only  the window opening a large figure: its first\n"
+                    "                     paint beside the colour-bar search\n",
             argv[0]);
         return 0;
     }
@@ -558,6 +637,10 @@ int main(int argc, char *argv[])
     }
     if (arguments.contains(QStringLiteral("--values-only"))) {
         return runValuesHarness();
+    }
+    if (arguments.contains(QStringLiteral("--figure-window-only"))) {
+        printFigureWindowRows();
+        return 0;
     }
     if (arguments.contains(QStringLiteral("--figures-only"))) {
         FigureBenchSettings settings;

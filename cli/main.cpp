@@ -2,6 +2,7 @@
 #include "barvaluemap.h"
 #include "builtinpicture.h"
 #include "commandline.h"
+#include "filename.h"
 #include "outputstream.h"
 #include "pictureerror.h"
 #include "picturefile.h"
@@ -21,6 +22,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -116,10 +118,17 @@ int main(int argc, char *argv[])
     // A closed pipe then shows as a failed write, which ends the run quietly.
     std::signal(SIGPIPE, SIG_IGN);
 
+    // File names are bytes: one that is not UTF-8 must still open the file it names, and two
+    // different names must stay two.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments += decodeFileName(argv[i]);
+    }
+
     CommandLine commandLine;
     Invocation invocation;
     try {
-        invocation = commandLine.parse(QCoreApplication::arguments());
+        invocation = commandLine.parse(arguments);
     } catch (const UsageError &error) {
         printError(error.message());
         std::fputs(qPrintable(CommandLine::usageLine() + QLatin1Char('\n')), stderr);
@@ -145,6 +154,9 @@ int main(int argc, char *argv[])
                                          : ScalePicture(drawBuiltInPicture());
     } catch (const PictureError &error) {
         printError(error.commandLineMessage());
+        return WrongInput;
+    } catch (const std::bad_alloc &) {
+        printError(QStringLiteral("Not enough memory for the picture"));
         return WrongInput;
     }
 

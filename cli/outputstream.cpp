@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+#include <poll.h>
+
 namespace {
 
 constexpr std::size_t BufferSize = 256 * 1024;
@@ -50,4 +52,18 @@ bool OutputStream::writeBuffer()
     }
     m_buffer.clear();
     return !failed();
+}
+
+bool OutputStream::readerGone()
+{
+    if (failed()) {
+        return m_error == EPIPE;
+    }
+    // A pipe whose reading end is closed reports an error condition, whatever was asked for.
+    pollfd output{ fileno(m_file), 0, 0 };
+    if (::poll(&output, 1, 0) == 1 && (output.revents & POLLERR)) {
+        m_error = EPIPE;
+        return true;
+    }
+    return false;
 }

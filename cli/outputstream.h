@@ -23,6 +23,11 @@ public:
     /// Hands everything buffered to the system; returns false once any write has failed.
     bool flush();
 
+    /// Whether the reader of a pipe has gone, asked of the system without writing: a run that
+    /// writes nothing for a long time stops as promptly as one that writes. Once it has gone,
+    /// the stream counts as failed with EPIPE.
+    bool readerGone();
+
     bool failed() const { return m_error != 0; }
     /// The errno of the first failed write, 0 while none has failed.
     int error() const { return m_error; }

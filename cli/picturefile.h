@@ -7,8 +7,9 @@
 
 /// Writes the picture as a 24-bit Windows bitmap, the form the window takes as its replacement
 /// picture; an existing regular file is only replaced once the new one is complete, anything
-/// else that exists (a device, a pipe, a folder) is refused. "-" writes to standard output.
-/// Throws Failure naming the cause.
+/// else that exists (a device, a pipe, a folder) is refused. Where no file can be made beside an
+/// existing one (a folder without write permission), that file is written over in place.
+/// "-" writes to standard output. Throws Failure naming the cause.
 void writeBitmapFile(const ScalePicture &picture, const QString &path);
 
 #endif

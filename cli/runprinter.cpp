@@ -11,6 +11,8 @@
 
 namespace {
 
+constexpr std::int64_t ReaderCheckStride = 65536;
+
 BarReader readerFor(const PixelSource &picture, const Run &run, int radius, bool reversed)
 {
     if (run.to) {
@@ -61,10 +63,19 @@ int printRun(const PixelSource &picture, const Invocation &invocation, const QSt
     OutputStream out(file);
     SampleFormatter formatter(invocation.format, layout);
     out.write(formatter.opening(title));
+    std::int64_t sinceCheck = 0;
     while (!reader.atEnd() && !out.failed()) {
         const BarReading reading = reader.next();
         out.write(formatter.entry(Sample{ reading.index, reading.point.x, reading.point.y,
                                           reading.color.value, reading.color.spread }));
+        // Some formats write nothing for points off the picture, so their buffer may never
+        // fill: at a fixed stride what there is goes out (a reader waiting for its first bytes
+        // gets them) and the reader is asked whether it is still there.
+        if (++sinceCheck == ReaderCheckStride) {
+            sinceCheck = 0;
+            out.flush();
+            out.readerGone();
+        }
     }
     out.write(formatter.closing(reader.taken()));
     out.flush();

@@ -1,5 +1,6 @@
 #include "labellocator.h"
 
+#include "colorvalue.h"
 #include "scalepicture.h"
 
 #include <QRgb>
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -19,7 +21,7 @@ constexpr double EndMarginFraction = 0.12;
 constexpr int MinimumEndMargin = 16;
 // Out from the bar, labels are looked for this far (a fraction of its length, at least
 // MinimumReach pixels).
-constexpr double ReachFraction = 0.75;
+constexpr double ReachFraction = 0.3;
 constexpr int MinimumReach = 120;
 // A pixel is ink when it differs from the background by at least this fraction of the largest
 // difference beside the bar, and never by less than MinimumInk (compression noise).
@@ -37,9 +39,28 @@ constexpr double TickWidthFraction = 0.02;
 constexpr int MinimumTickWidth = 4;
 // Inward tick marks are looked for in this fraction of the strip's thickness at its edge.
 constexpr double InwardTickDepth = 0.3;
+// A frame's line across the strip's end lies within this many pixels of it (or on its last
+// pixel) and differs from the background and from the strip's colours that far inside by at
+// least EndLineDifference.
+constexpr int EndLineDepth = 3;
+constexpr int EndLineDifference = 64;
+// An inward tick mark differs from the strip's colour by at least this much.
+constexpr int MarkDifference = 64;
+// A minus is a flat glyph (at most MinusThickness of the digits' height thick) whose middle lies
+// between MinusLow and MinusHigh of their height above their bottom; digits lower than
+// MinimumDigitHeight pixels are too small to tell.
+constexpr double MinusThickness = 0.25;
+constexpr double MinusLow = 0.2;
+constexpr double MinusHigh = 0.75;
+constexpr int MinimumDigitHeight = 5;
+// A factor printed once for all labels stands within FactorDistance text heights beyond the
+// end of a vertical bar, or below (above) the labels within FactorReach text heights of the
+// end of a horizontal one.
+constexpr int FactorDistance = 3;
+constexpr int FactorReach = 6;
 // Glyphs of one label on a horizontal bar are at most this many text heights apart; labels
 // are farther apart.
-constexpr double CharacterGap = 0.6;
+constexpr double CharacterGap = 0.8;
 // Beside a vertical bar, columns of text more than this many text heights apart are not one
 // column of labels.
 constexpr double ColumnGap = 1.5;
@@ -47,6 +68,13 @@ constexpr double ColumnGap = 1.5;
 // apart, longer than TitleLength text heights; labels are lines farther apart.
 constexpr double TitleGap = 0.4;
 constexpr double TitleLength = 2.5;
+// Beside labels, at most this fraction of the pixels is ink (text covers far less).
+constexpr double MaximumInkFraction = 0.35;
+// Labels reach at most this many text heights out from where they start ("−12,345,678").
+constexpr int LabelWidth = 12;
+// More glyphs than this beside a bar are noise (a label has at most a dozen, a bar a few dozen
+// labels).
+constexpr std::size_t MaximumGlyphs = 1500;
 // Labels start at most this many text heights beyond the tick marks.
 constexpr double LabelDistance = 3.0;
 // A raised exponent is smaller than the text (a fraction of its height) and its bottom lies
@@ -116,6 +144,17 @@ public:
             return QPoint(m_side == BarSide::After ? rect.right() + 1 + v : rect.left() - 1 - v, u);
         }
         return QPoint(u, m_side == BarSide::After ? rect.bottom() + 1 + v : rect.top() - 1 - v);
+    }
+    /// The bar coordinates (u, v) of a picture point, as a point (u, v).
+    QPoint fromPicture(QPoint p) const
+    {
+        const QRect &rect = m_strip.rect;
+        if (m_strip.isVertical()) {
+            return QPoint(p.y(), m_side == BarSide::After ? p.x() - rect.right() - 1
+                                                          : rect.left() - 1 - p.x());
+        }
+        return QPoint(p.x(), m_side == BarSide::After ? p.y() - rect.bottom() - 1
+                                                      : rect.top() - 1 - p.y());
     }
     QRgb pixel(int u, int v) const
     {
@@ -296,8 +335,29 @@ double tickCentre(const InkMap &ink, const Component &c, int u0)
 struct Tick
 {
     double position = 0;
-    int width = 0;
+    // Out from the bar: major ticks (the labelled ones) are longer than minor ones.
+    int length = 0;
 };
+
+// The tick mark a label stands at: the nearest long one within reach of its middle, else the
+// nearest short one.
+std::optional<double> tickOf(const std::vector<Tick> &ticks, double middle, double reach)
+{
+    int longest = 0;
+    for (const Tick &tick : ticks) {
+        if (std::abs(tick.position - middle) <= reach) {
+            longest = std::max(longest, tick.length);
+        }
+    }
+    std::optional<double> best;
+    for (const Tick &tick : ticks) {
+        if (std::abs(tick.position - middle) <= reach && tick.length * 4 >= longest * 3
+            && (!best || std::abs(tick.position - middle) < std::abs(*best - middle))) {
+            best = tick.position;
+        }
+    }
+    return best;
+}
 
 // Tick marks drawn inwards over the strip's edge: pixels near the edge that differ from the
 // strip's colour in the middle at the same position along the bar.
@@ -321,6 +381,7 @@ std::vector<Tick> inwardTicks(const ScalePicture &picture, const BarStrip &strip
         return reinterpret_cast<const QRgb *>(image.constScanLine(p.y()))[p.x()];
     };
     const int middle = strip.thickness() / 2;
+    std::vector<int> lengths(strip.length(), 0);
     for (int k = 0; k < strip.length(); ++k) {
         const int u = along0 + k;
         const QRgb inside = at(u, middle);
@@ -329,16 +390,18 @@ std::vector<Tick> inwardTicks(const ScalePicture &picture, const BarStrip &strip
             sum += distance(at(u, w), inside);
         }
         marks[k] = sum / depth;
+        while (lengths[k] < middle && distance(at(u, lengths[k]), inside) >= MarkDifference) {
+            ++lengths[k];
+        }
     }
     std::vector<Tick> ticks;
-    constexpr int markThreshold = 64;
     for (int k = 0; k < strip.length();) {
-        if (marks[k] < markThreshold) {
+        if (marks[k] < MarkDifference) {
             ++k;
             continue;
         }
         int end = k;
-        while (end + 1 < strip.length() && marks[end + 1] >= markThreshold) {
+        while (end + 1 < strip.length() && marks[end + 1] >= MarkDifference) {
             ++end;
         }
         if (end - k + 1 <= maximumWidth) {
@@ -348,11 +411,62 @@ std::vector<Tick> inwardTicks(const ScalePicture &picture, const BarStrip &strip
                 sum += marks[j];
                 weighted += double(marks[j]) * j;
             }
-            ticks.push_back({ along0 + weighted / sum, end - k + 1 });
+            ticks.push_back({ along0 + weighted / sum,
+                              *std::max_element(lengths.begin() + k, lengths.begin() + end + 1) });
         }
         k = end + 1;
     }
     return ticks;
+}
+
+// The lines that close the strip at its ends (a frame), where they are drawn: the darkness-
+// weighted middle of the rows (columns) just beyond each end that differ both from the
+// background and from the strip's end colours all across.
+std::vector<Tick> endLines(const ScalePicture &picture, const BarStrip &strip, QRgb background)
+{
+    const QRect &rect = strip.rect;
+    const bool vertical = strip.isVertical();
+    const int along0 = vertical ? rect.top() : rect.left();
+    const int along1 = vertical ? rect.bottom() : rect.right();
+    const int across0 = vertical ? rect.left() : rect.top();
+    auto at = [&](int u, int w) {
+        return vertical ? picture.pixel(across0 + w, u) : picture.pixel(u, across0 + w);
+    };
+    auto rgb = [](ColorValue c) { return qRgb(redOf(c), greenOf(c), blueOf(c)); };
+    std::vector<Tick> lines;
+    for (const auto &[end, step] : { std::pair(along0, -1), std::pair(along1, 1) }) {
+        // The strip's colours a few pixels inside the end; the end pixel itself may be the
+        // frame's line where the strip was found a pixel long.
+        const int inside = end - step * EndLineDepth;
+        double sum = 0;
+        double weighted = 0;
+        for (int k = 0; k <= EndLineDepth; ++k) {
+            const int u = end + step * k;
+            int total = 0;
+            for (int w = 0; w < strip.thickness(); ++w) {
+                const ColorValue c = at(u, w);
+                const ColorValue reference = at(inside, w);
+                if (c == NoPixel || reference == NoPixel) {
+                    total = 0;
+                    break;
+                }
+                total += std::min(distance(rgb(c), background), distance(rgb(c), rgb(reference)));
+            }
+            const int mean = total / std::max(1, strip.thickness());
+            if (mean < EndLineDifference) {
+                if (sum > 0) {
+                    break;
+                }
+                continue;
+            }
+            sum += mean;
+            weighted += double(mean) * u;
+        }
+        if (sum > 0) {
+            lines.push_back({ weighted / sum, 0 });
+        }
+    }
+    return lines;
 }
 
 // The height of the text: the taller glyphs (digits) among the components, across the line.
@@ -426,42 +540,80 @@ QImage glyphCrop(const ScalePicture &picture, const InkMap &ink, const SideView 
                  const std::vector<const Component *> &glyphs, QRgb background, int margin)
 {
     QRect box;
+    std::vector<int> members;
     for (const Component *c : glyphs) {
         box = box.united(c->box);
+        members.push_back(c->id);
     }
+    auto isOther = [&](int i, int v) {
+        if (i < 0 || v < 0 || i >= ink.uCount || v >= ink.vCount) {
+            return false;
+        }
+        const int label = ink.label[ink.index(i, v)];
+        return label != 0 && std::find(members.begin(), members.end(), label) == members.end();
+    };
     const QRect crop = box.adjusted(-margin, -margin, margin, margin);
     QImage result(crop.size(), QImage::Format_RGB32);
     result.fill(background);
     const QImage &image = picture.image();
-    for (const Component *c : glyphs) {
-        for (int v = std::max(ink.frameEnd, c->vMin - 1);
-             v <= std::min(ink.vCount - 1, c->vMax + 1); ++v) {
-            for (int i = std::max(0, c->uMin - 1); i <= std::min(ink.uCount - 1, c->uMax + 1);
-                 ++i) {
-                // The glyph's pixels and their neighbours (its soft edge), but no other glyph's.
-                bool near = false;
-                for (int dv = -1; dv <= 1 && !near; ++dv) {
-                    for (int di = -1; di <= 1 && !near; ++di) {
-                        const int ni = i + di;
-                        const int nv = v + dv;
-                        near = ni >= 0 && nv >= 0 && ni < ink.uCount && nv < ink.vCount
-                               && ink.label[ink.index(ni, nv)] == c->id;
-                    }
+    for (int y = crop.top(); y <= crop.bottom(); ++y) {
+        for (int x = crop.left(); x <= crop.right(); ++x) {
+            const QPoint at = view.fromPicture(QPoint(x, y));
+            const int i = at.x() - view.u0();
+            const int v = at.y();
+            if (i < 0 || i >= ink.uCount || v < ink.frameEnd || v >= ink.vCount) {
+                continue;
+            }
+            // Everything in the box but other labels' glyphs, tick marks and their soft edges:
+            // faint parts of this label (a thin decimal point) stay.
+            bool other = false;
+            for (int dv = -1; dv <= 1 && !other; ++dv) {
+                for (int di = -1; di <= 1 && !other; ++di) {
+                    other = isOther(i + di, v + dv)
+                            && (ink.label[ink.index(i, v)] == 0 || (di == 0 && dv == 0));
                 }
-                const int label = ink.label[ink.index(i, v)];
-                if (!near || (label != 0 && label != c->id)) {
-                    continue;
-                }
-                const QPoint p = view.toPicture(view.u0() + i, v);
-                if (!crop.contains(p)) {
-                    continue;
-                }
-                result.setPixel(p - crop.topLeft(),
-                                reinterpret_cast<const QRgb *>(image.constScanLine(p.y()))[p.x()]);
+            }
+            if (!other) {
+                result.setPixel(x - crop.left(), y - crop.top(),
+                                reinterpret_cast<const QRgb *>(image.constScanLine(y))[x]);
             }
         }
     }
     return result;
+}
+
+// Takes a leading minus off the glyphs and gives it as text: "−" for a minus as wide as a digit
+// (the minus sign), "-" for a narrower one (a hyphen); nothing when the first glyph is not a
+// minus. The recogniser alone misses short minus signs now and then, which would turn a
+// negative label into a positive one.
+QString takeMinus(std::vector<const Component *> &glyphs)
+{
+    if (glyphs.size() < 2) {
+        return {};
+    }
+    std::sort(glyphs.begin(), glyphs.end(),
+              [](const Component *a, const Component *b) { return a->box.left() < b->box.left(); });
+    int height = 0;
+    int bottom = std::numeric_limits<int>::min();
+    std::vector<int> widths;
+    for (size_t i = 1; i < glyphs.size(); ++i) {
+        height = std::max(height, glyphs[i]->box.height());
+        bottom = std::max(bottom, glyphs[i]->box.bottom());
+        widths.push_back(glyphs[i]->box.width());
+    }
+    const QRect first = glyphs.front()->box;
+    const double middle = (first.top() + first.bottom()) / 2.0;
+    const bool flat = first.height() <= std::max(2.0, height * MinusThickness)
+                      && first.width() >= 2 * first.height();
+    const bool centred =
+            middle < bottom - height * MinusLow && middle > bottom - height * MinusHigh;
+    if (!flat || !centred || height < MinimumDigitHeight) {
+        return {};
+    }
+    glyphs.erase(glyphs.begin());
+    std::sort(widths.begin(), widths.end());
+    const int digit = widths[widths.size() / 2];
+    return first.width() * 10 >= digit * 9 ? QStringLiteral("\u2212") : QStringLiteral("-");
 }
 
 // Splits a label's glyphs into its text and a raised exponent after it ("10" and "-2").
@@ -508,7 +660,217 @@ void splitExponent(const std::vector<const Component *> &glyphs,
     exponent.assign(sorted.begin() + first, sorted.end());
 }
 
+// The most common colour of a region, to within 3 bits a channel, averaged over its pixels.
+QRgb regionBackground(const QImage &image, const QRect &region)
+{
+    std::vector<int> counts(1 << 15, 0);
+    auto bin = [](QRgb c) { return (qRed(c) >> 3) << 10 | (qGreen(c) >> 3) << 5 | qBlue(c) >> 3; };
+    for (int y = region.top(); y <= region.bottom(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = region.left(); x <= region.right(); ++x) {
+            ++counts[bin(line[x])];
+        }
+    }
+    const int mode = int(std::max_element(counts.begin(), counts.end()) - counts.begin());
+    std::int64_t red = 0, green = 0, blue = 0, n = 0;
+    for (int y = region.top(); y <= region.bottom(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = region.left(); x <= region.right(); ++x) {
+            if (bin(line[x]) == mode) {
+                red += qRed(line[x]);
+                green += qGreen(line[x]);
+                blue += qBlue(line[x]);
+                ++n;
+            }
+        }
+    }
+    return n == 0 ? qRgb(255, 255, 255) : qRgb(int(red / n), int(green / n), int(blue / n));
+}
+
 } // namespace
+
+std::optional<LocatedLabel> locateFactor(const ScalePicture &picture, const BarStrip &strip,
+                                         BarSide side, const std::vector<LocatedLabel> &labels)
+{
+    const QImage &image = picture.image();
+    const QRect &rect = strip.rect;
+    if (labels.empty() || rect.isEmpty() || !image.rect().contains(rect)) {
+        return std::nullopt;
+    }
+    QRect labelBoxes;
+    std::vector<int> heights;
+    for (const LocatedLabel &label : labels) {
+        labelBoxes = labelBoxes.united(label.box);
+        heights.push_back(label.box.height());
+    }
+    std::sort(heights.begin(), heights.end());
+    const int height = std::max(MinimumDigitHeight, heights[heights.size() / 2]);
+
+    // Above the top of a vertical bar (over the bar and its labels); beyond the labels at the
+    // right end of a horizontal one.
+    QRect region;
+    if (strip.isVertical()) {
+        int bottom = rect.top() - 1;
+        // The frame's line across the bar's end is not text.
+        auto rowIsLine = [&](int y) {
+            if (y < 0) {
+                return false;
+            }
+            const QRgb inside = image.pixel(rect.center().x(), rect.top());
+            int count = 0;
+            for (int x = rect.left(); x <= rect.right(); ++x) {
+                count += distance(image.pixel(x, y), inside) >= MarkDifference ? 1 : 0;
+            }
+            return count * 2 >= rect.width();
+        };
+        while (bottom >= 0 && rect.top() - bottom <= EndLineDepth && rowIsLine(bottom)) {
+            --bottom;
+        }
+        region = QRect(QPoint(std::min(rect.left(), labelBoxes.left()) - FactorReach * height,
+                              rect.top() - FactorDistance * height),
+                       QPoint(std::max(rect.right(), labelBoxes.right()) + height, bottom));
+    } else {
+        const int left = rect.right() - FactorReach * height;
+        const int right = rect.right() + FactorReach * height;
+        if (side == BarSide::After) {
+            region = QRect(QPoint(left, labelBoxes.bottom() + 1),
+                           QPoint(right, labelBoxes.bottom() + FactorDistance * height));
+        } else {
+            region = QRect(QPoint(left, labelBoxes.top() - FactorDistance * height),
+                           QPoint(right, labelBoxes.top() - 1));
+        }
+    }
+    region = region.intersected(image.rect());
+    if (region.width() < 3 || region.height() < 3) {
+        return std::nullopt;
+    }
+    // The region as a side view of a strip along its top or bottom edge, the end nearest the
+    // bar first: the same ink, glyph and exponent rules as for labels.
+    const QRgb background = regionBackground(image, region);
+    std::vector<std::uint8_t> difference(size_t(region.width()) * region.height());
+    int largest = 0;
+    for (int y = region.top(); y <= region.bottom(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = region.left(); x <= region.right(); ++x) {
+            const int d = distance(line[x], background);
+            difference[size_t(y - region.top()) * region.width() + (x - region.left())] =
+                    std::uint8_t(d);
+            largest = std::max(largest, d);
+        }
+    }
+    const int threshold = std::max(MinimumInk, int(largest * InkFraction));
+    std::vector<int> label(difference.size(), 0);
+    std::vector<Component> components;
+    std::vector<int> stack;
+    const int width = region.width();
+    for (size_t start = 0; start < difference.size(); ++start) {
+        if (difference[start] < threshold || label[start] != 0) {
+            continue;
+        }
+        Component c;
+        c.id = int(components.size()) + 1;
+        label[start] = c.id;
+        stack.push_back(int(start));
+        while (!stack.empty()) {
+            const int at = stack.back();
+            stack.pop_back();
+            const int x = at % width;
+            const int y = at / width;
+            c.uMin = std::min(c.uMin, x);
+            c.uMax = std::max(c.uMax, x);
+            c.vMin = std::min(c.vMin, y);
+            c.vMax = std::max(c.vMax, y);
+            ++c.count;
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = x + dx;
+                    const int ny = y + dy;
+                    if (nx < 0 || ny < 0 || nx >= width || ny >= region.height()) {
+                        continue;
+                    }
+                    const int n = ny * width + nx;
+                    if (label[n] == 0 && difference[n] >= threshold) {
+                        label[n] = c.id;
+                        stack.push_back(n);
+                    }
+                }
+            }
+        }
+        c.box = QRect(QPoint(region.left() + c.uMin, region.top() + c.vMin),
+                      QPoint(region.left() + c.uMax, region.top() + c.vMax));
+        components.push_back(c);
+    }
+    // The line of text nearest the bar, of glyphs no larger than the labels' text.
+    std::vector<const Component *> glyphs;
+    for (const Component &c : components) {
+        // Glyphs cut by the region's edge belong to something else (a label at the bar's end).
+        const bool cut = c.box.left() <= region.left() || c.box.right() >= region.right()
+                         || c.box.top() <= region.top() || c.box.bottom() >= region.bottom();
+        bool isLabel = false;
+        for (const LocatedLabel &l : labels) {
+            isLabel = isLabel || (!l.isBeyondEnds && l.box.intersects(c.box));
+        }
+        if (!cut && !isLabel && c.box.width() <= 2 * height && c.box.height() <= 2 * height) {
+            glyphs.push_back(&c);
+        }
+    }
+    if (glyphs.empty()) {
+        return std::nullopt;
+    }
+    const bool upwards = strip.isVertical() || side == BarSide::Before;
+    const Component *nearest = *std::min_element(
+            glyphs.begin(), glyphs.end(), [&](const Component *a, const Component *b) {
+                return upwards ? a->box.bottom() > b->box.bottom() : a->box.top() < b->box.top();
+            });
+    const int lineBottom = upwards ? nearest->box.bottom() : nearest->box.top() + 2 * height;
+    std::vector<const Component *> members;
+    for (const Component *c : glyphs) {
+        if (c->box.bottom() <= lineBottom + 1 && c->box.top() >= lineBottom - 2 * height) {
+            members.push_back(c);
+        }
+    }
+    std::vector<const Component *> text;
+    std::vector<const Component *> exponent;
+    splitExponent(members, text, exponent);
+    auto crop = [&](const std::vector<const Component *> &part) {
+        QRect box;
+        std::vector<int> ids;
+        for (const Component *c : part) {
+            box = box.united(c->box);
+            ids.push_back(c->id);
+        }
+        const int margin = std::max(2, height / 3);
+        const QRect area = box.adjusted(-margin, -margin, margin, margin);
+        QImage result(area.size(), QImage::Format_RGB32);
+        result.fill(background);
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                if (!region.contains(x, y)) {
+                    continue;
+                }
+                const int id = label[size_t(y - region.top()) * width + (x - region.left())];
+                if (id == 0 || std::find(ids.begin(), ids.end(), id) != ids.end()) {
+                    result.setPixel(x - area.left(), y - area.top(), image.pixel(x, y));
+                }
+            }
+        }
+        return result;
+    };
+    LocatedLabel factor;
+    factor.isFactor = true;
+    for (const Component *c : members) {
+        factor.box = factor.box.united(c->box);
+    }
+    factor.sign = takeMinus(text);
+    factor.glyphs = int(text.size());
+    factor.text = crop(text);
+    if (!exponent.empty()) {
+        factor.exponentSign = takeMinus(exponent);
+        factor.exponentGlyphs = int(exponent.size());
+        factor.exponent = crop(exponent);
+    }
+    return factor;
+}
 
 std::vector<LocatedLabel> locateTickLabels(const ScalePicture &picture, const BarStrip &strip,
                                            BarSide side)
@@ -523,6 +885,13 @@ std::vector<LocatedLabel> locateTickLabels(const ScalePicture &picture, const Ba
     }
     const QRgb background = backgroundColor(view);
     InkMap ink = inkMap(view, strip, background);
+    // Labels are a little ink on a plain background; beside noise or a photograph, ink is
+    // everywhere.
+    const auto inked = std::count_if(ink.difference.begin(), ink.difference.end(),
+                                     [&](std::uint8_t d) { return d >= ink.threshold; });
+    if (double(inked) > MaximumInkFraction * double(ink.difference.size())) {
+        return {};
+    }
     findComponents(ink, view);
 
     const bool vertical = strip.isVertical();
@@ -540,7 +909,7 @@ std::vector<LocatedLabel> locateTickLabels(const ScalePicture &picture, const Ba
     for (const Component &c : ink.components) {
         if (c.vMin <= ink.frameEnd + 1 && c.uExtent() <= maximumTickWidth
             && c.vExtent() <= maximumTickLength) {
-            ticks.push_back({ tickCentre(ink, c, view.u0()), c.uExtent() });
+            ticks.push_back({ tickCentre(ink, c, view.u0()), c.vExtent() });
             tickLength = std::max(tickLength, c.vMax + 1);
         } else if ((c.uExtent() > maximumGlyph || c.vExtent() > maximumGlyph)
                    && overlaps(c.uMin + view.u0(), c.uMax + view.u0(), along0, along1)) {
@@ -551,8 +920,8 @@ std::vector<LocatedLabel> locateTickLabels(const ScalePicture &picture, const Ba
     for (const Component &c : ink.components) {
         const bool isTick = c.vMin <= ink.frameEnd + 1 && c.uExtent() <= maximumTickWidth
                             && c.vExtent() <= maximumTickLength;
-        if (!isTick && c.vMax < limit && c.uExtent() <= maximumGlyph && c.vExtent() <= maximumGlyph
-            && c.count >= 2) {
+        if (!isTick && c.vMax < limit && c.uExtent() <= maximumGlyph
+            && c.vExtent() <= maximumGlyph) {
             glyphs.push_back(&c);
         }
     }
@@ -564,6 +933,14 @@ std::vector<LocatedLabel> locateTickLabels(const ScalePicture &picture, const Ba
     // Columns of text out from the bar: the labels come first, an axis title later.
     std::sort(glyphs.begin(), glyphs.end(),
               [](const Component *a, const Component *b) { return a->vMin < b->vMin; });
+    const int reach = glyphs.front()->vMin + LabelWidth * height;
+    glyphs.erase(std::find_if(glyphs.begin(), glyphs.end(),
+                              [&](const Component *c) { return c->vMin > reach; }),
+                 glyphs.end());
+    // Noise, not text: the pairwise look for a title below would take too long.
+    if (glyphs.size() > MaximumGlyphs) {
+        return {};
+    }
     if (glyphs.front()->vMin > std::max(tickLength, ink.frameEnd) + LabelDistance * height) {
         return {};
     }
@@ -596,7 +973,14 @@ std::vector<LocatedLabel> locateTickLabels(const ScalePicture &picture, const Ba
             zones.back().push_back(c);
             zoneEnd = std::max(zoneEnd, c->vMax);
         }
-        labelGlyphs = zones.front();
+        // Glyphs that start more than a text height beyond the first belong to a row of
+        // their own (a title written close under the labels).
+        const int rowStart = zones.front().front()->vMin;
+        for (const Component *c : zones.front()) {
+            if (c->vMin <= rowStart + height) {
+                labelGlyphs.push_back(c);
+            }
+        }
     }
 
     // Groups the glyphs into labels: lines along a vertical bar, runs along a horizontal one.
@@ -629,42 +1013,54 @@ std::vector<LocatedLabel> locateTickLabels(const ScalePicture &picture, const Ba
         for (const Component *c : members) {
             label.box = label.box.united(c->box);
         }
+        // A label stands centred at its tick: across a vertical bar its text without the
+        // raised exponent, along a horizontal one all of it.
         const double middle = vertical ? (textBox.top() + textBox.bottom()) / 2.0
-                                       : (textBox.left() + textBox.right()) / 2.0;
+                                       : (label.box.left() + label.box.right()) / 2.0;
         const double reach = vertical ? std::max(2.0, textBox.height() * 0.75)
-                                      : std::max(2.0, textBox.width() / 2.0 + 1);
+                                      : std::max(2.0, label.box.width() / 2.0 + 1);
         label.position = middle;
-        double best = reach;
-        for (const Tick &tick : ticks) {
-            if (std::abs(tick.position - middle) <= best) {
-                best = std::abs(tick.position - middle);
-                label.position = tick.position;
-                label.hasTick = true;
-            }
+        if (const std::optional<double> tick = tickOf(ticks, middle, reach)) {
+            label.position = *tick;
+            label.hasTick = true;
         }
         label.isBeyondEnds =
                 label.position < along0 - tolerance || label.position > along1 + tolerance;
+        label.sign = takeMinus(text);
+        label.glyphs = int(text.size());
         label.text = glyphCrop(picture, ink, view, text, background, margin);
         if (!exponent.empty()) {
+            label.exponentSign = takeMinus(exponent);
+            label.exponentGlyphs = int(exponent.size());
             label.exponent = glyphCrop(picture, ink, view, exponent, background, margin);
         }
         result.push_back(label);
     }
-    // Without outward tick marks the labels may stand at marks drawn inwards over the strip.
-    const bool anyTick = std::any_of(result.begin(), result.end(),
-                                     [](const LocatedLabel &l) { return l.hasTick; });
-    if (!anyTick) {
-        const std::vector<Tick> inward = inwardTicks(picture, strip, side, maximumTickWidth);
+    // Labels without an outward tick mark may stand at marks drawn inwards over the strip, or
+    // at an end of the bar where its frame closes it.
+    if (std::any_of(result.begin(), result.end(),
+                    [](const LocatedLabel &l) { return !l.hasTick; })) {
+        // An end line counts as long as the longest inward mark: a label at the end belongs
+        // to it rather than to a short mark beside it.
+        std::vector<Tick> inward = inwardTicks(picture, strip, side, maximumTickWidth);
+        int longest = 1;
+        for (const Tick &tick : inward) {
+            longest = std::max(longest, tick.length);
+        }
+        for (Tick line : endLines(picture, strip, background)) {
+            line.length = longest;
+            inward.push_back(line);
+        }
         for (LocatedLabel &label : result) {
+            if (label.hasTick) {
+                continue;
+            }
             const double middle = label.position;
-            double best = vertical ? std::max(2.0, height * 0.75)
-                                   : std::max(2.0, label.box.width() / 2.0 + 1);
-            for (const Tick &tick : inward) {
-                if (std::abs(tick.position - middle) <= best) {
-                    best = std::abs(tick.position - middle);
-                    label.position = tick.position;
-                    label.hasTick = true;
-                }
+            const double reach = vertical ? std::max(2.0, height * 0.75)
+                                          : std::max(2.0, label.box.width() / 2.0 + 1);
+            if (const std::optional<double> tick = tickOf(inward, middle, reach)) {
+                label.position = *tick;
+                label.hasTick = true;
             }
             label.isBeyondEnds =
                     label.position < along0 - tolerance || label.position > along1 + tolerance;

@@ -5,7 +5,9 @@
 
 #include <QImage>
 #include <QRect>
+#include <QString>
 
+#include <optional>
 #include <vector>
 
 class ScalePicture;
@@ -21,12 +23,22 @@ struct LocatedLabel
     /// The raised exponent printed after the text ("10" with a small "-2" above), null when
     /// there is none.
     QImage exponent;
+    /// A minus sign before the text ("−" or "-"), taken off the crop; empty without one.
+    QString sign;
+    /// The glyphs (connected pieces of ink) of the text and of the exponent, the sign left out:
+    /// a reading with fewer characters has lost one.
+    int glyphs = 0;
+    QString exponentSign;
+    int exponentGlyphs = 0;
     /// Where along the bar the label's tick stands (to a fraction of a pixel), or without a
     /// tick mark the middle of the label.
     double position = 0;
     bool hasTick = false;
-    /// A text beside the bar but beyond its ends (where a factor for all labels is printed).
+    /// A text beside the bar but beyond its ends.
     bool isBeyondEnds = false;
+    /// A text printed once beyond the bar's high end, where plotting programs print a factor
+    /// for all labels ("1e-3", "×10⁻³").
+    bool isFactor = false;
 };
 
 /// The side of a bar its labels are looked for on.
@@ -43,5 +55,11 @@ enum class BarSide {
 /// out is left out.
 std::vector<LocatedLabel> locateTickLabels(const ScalePicture &picture, const BarStrip &strip,
                                            BarSide side);
+
+/// The text printed once beyond a bar's high end (above a vertical bar, past the labels at the
+/// right end of a horizontal one), where plotting programs print a factor or an offset for all
+/// labels; nothing where there is no text.
+std::optional<LocatedLabel> locateFactor(const ScalePicture &picture, const BarStrip &strip,
+                                         BarSide side, const std::vector<LocatedLabel> &labels);
 
 #endif

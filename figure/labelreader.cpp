@@ -20,22 +20,24 @@
 
 namespace {
 
-// The height of the digits in the prepared crop: the recogniser's line model reads digits of
-// about this height best (measured on drawn labels from 6 to 60 pixels high).
-constexpr int TextHeight = 32;
+// The height of the digits in the prepared crop. On 230 labels of 35 figures drawn by three
+// plotting programs, 24 to 32 pixels read the most labels right (20 misread one); fewer pixels
+// read faster.
+constexpr int TextHeight = 26;
+// A second height for crops the first gives no text for.
+constexpr int SmallTextHeight = 20;
 // Text much larger than that is scaled down only beyond this factor, to save time.
 constexpr double LargestUnscaled = 2.0;
 // White around the text, as a fraction of the text height: the recogniser misreads glyphs that
 // touch the border.
 constexpr double MarginFraction = 0.5;
-// Blank rows between crops read together, in text heights: enough for the line finder to keep
-// them apart.
-constexpr double GapFraction = 1.0;
 // A pixel is text when it is at least this fraction of the way from the background to the
 // darkest pixel.
 constexpr double InkFraction = 0.5;
 // The characters of numbers as plotting programs print them.
-const char *const Whitelist = "0123456789.,+-eE^x\u00D7\u2212";
+// The recogniser reads a long minus as a dash, and a one with a foot as the letter l; both are
+// let through and written back as what they are (see recognise()).
+const char *const Whitelist = "0123456789.,+-eE^x\u00D7\u2212\u2013\u2014lI|";
 
 const char *const Language = "eng";
 
@@ -124,6 +126,25 @@ QRect inkBounds(const QImage &grey)
     return bottom < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
+// The recogniser's reading as the characters of a number: a one read as a letter becomes a
+// one, and the dashes it reads for one minus sign (a hyphen and a dash side by side) one minus.
+QString numberText(const QString &reading)
+{
+    QString text;
+    for (const QChar c : reading) {
+        const bool dash =
+                c == u'-' || c == QChar(0x2212) || c == QChar(0x2013) || c == QChar(0x2014);
+        if (dash && !text.isEmpty()
+            && (text.back() == u'-' || text.back() == QChar(0x2212) || text.back() == QChar(0x2013)
+                || text.back() == QChar(0x2014))) {
+            text.back() = QChar(0x2212);
+            continue;
+        }
+        text += c == u'l' || c == u'I' || c == u'|' ? QChar(u'1') : c;
+    }
+    return text;
+}
+
 } // namespace
 
 struct LabelReader::Engine
@@ -195,7 +216,7 @@ struct LabelReader::Engine
                 }
             } while (it->Next(tesseract::RIL_SYMBOL));
         }
-        result.text = result.text.simplified();
+        result.text = numberText(result.text.simplified());
         result.confidence = result.text.isEmpty() ? 0 : std::clamp(confidence, 0, 100);
         return result;
     }
@@ -226,6 +247,11 @@ bool LabelReader::isAvailable() const
 
 QImage LabelReader::prepare(const QImage &crop)
 {
+    return prepare(crop, TextHeight);
+}
+
+QImage LabelReader::prepare(const QImage &crop, int textHeight)
+{
     if (crop.isNull() || crop.width() < 1 || crop.height() < 1) {
         return {};
     }
@@ -238,7 +264,7 @@ QImage LabelReader::prepare(const QImage &crop)
         return {};
     }
     grey = grey.copy(text);
-    double scale = double(TextHeight) / text.height();
+    double scale = double(textHeight) / text.height();
     if (scale < 1.0 && scale > 1.0 / LargestUnscaled) {
         scale = 1.0;
     }
@@ -247,7 +273,7 @@ QImage LabelReader::prepare(const QImage &crop)
                            std::max(1, qRound(grey.height() * scale)), Qt::IgnoreAspectRatio,
                            Qt::SmoothTransformation);
     }
-    const int margin = qRound(TextHeight * MarginFraction);
+    const int margin = qRound(textHeight * MarginFraction);
     QImage padded(grey.width() + 2 * margin, grey.height() + 2 * margin, QImage::Format_Grayscale8);
     padded.fill(255);
     for (int y = 0; y < grey.height(); ++y) {
@@ -261,19 +287,27 @@ LabelText LabelReader::read(const QImage &crop)
     if (!isAvailable()) {
         return {};
     }
-    const QImage prepared = prepare(crop);
-    if (prepared.isNull()) {
-        return {};
+    // The line finder misses a lone large glyph now and then (the "0" of "10⁰"); smaller, or
+    // read as one character, it is found.
+    struct Attempt
+    {
+        int textHeight;
+        tesseract::PageSegMode mode;
+    };
+    constexpr Attempt attempts[] = { { TextHeight, tesseract::PSM_SINGLE_LINE },
+                                     { SmallTextHeight, tesseract::PSM_SINGLE_LINE },
+                                     { TextHeight, tesseract::PSM_SINGLE_CHAR } };
+    LabelText result;
+    for (const Attempt &attempt : attempts) {
+        const QImage prepared = prepare(crop, attempt.textHeight);
+        if (prepared.isNull()) {
+            return {};
+        }
+        m_engine->api.SetPageSegMode(attempt.mode);
+        result = m_engine->recognise(prepared);
+        if (!result.text.isEmpty()) {
+            break;
+        }
     }
-    return m_engine->recognise(prepared);
-}
-
-std::vector<LabelText> LabelReader::readAll(const std::vector<QImage> &crops)
-{
-    std::vector<LabelText> results;
-    results.reserve(crops.size());
-    for (const QImage &crop : crops) {
-        results.push_back(read(crop));
-    }
-    return results;
+    return result;
 }

@@ -4,7 +4,6 @@
 #include <QString>
 
 #include <memory>
-#include <vector>
 
 class QImage;
 
@@ -12,13 +11,15 @@ class QImage;
 struct LabelText
 {
     QString text;
-    /// The recogniser's mean confidence, 0 to 100.
+    /// The recogniser's confidence in its least sure character, 0 to 100; 0 without text.
     int confidence = 0;
 };
 
 /// Reads the text of a small picture crop holding one line of a tick label. Owns the text
 /// recogniser (its handle, page mode, permitted characters and language data); one reader per
-/// thread.
+/// thread. The language data is loaded on a thread of its own from construction on, so that
+/// other work can go on meanwhile; the first read (or isAvailable()) waits for it. The
+/// recogniser is kept to one OpenMP thread for the whole process (faster on small crops).
 class LabelReader
 {
 public:
@@ -27,20 +28,19 @@ public:
     LabelReader(const LabelReader &) = delete;
     LabelReader &operator=(const LabelReader &) = delete;
 
-    /// False when the recogniser or its English language data could not be loaded; every read
-    /// then gives an empty text.
+    /// False when the recogniser or its English language data (TESSDATA_PREFIX, else Debian's
+    /// folders) could not be loaded; every read then gives an empty text. Waits for the loading.
     bool isAvailable() const;
     /// The text of one line of a number label, dark on light or light on dark.
     LabelText read(const QImage &crop);
-    /// The texts of several one-line crops, in their order; one recognition pass over all of
-    /// them, which is faster than reading them one by one.
-    std::vector<LabelText> readAll(const std::vector<QImage> &crops);
 
     /// The crop as the recogniser sees it: grey, dark text on white, its text scaled to the
     /// height the recogniser reads best, with a margin; a null image for a crop without text.
     static QImage prepare(const QImage &crop);
 
 private:
+    static QImage prepare(const QImage &crop, int textHeight);
+
     struct Engine;
     std::unique_ptr<Engine> m_engine;
 };

@@ -14,49 +14,109 @@ namespace {
 
 // Readings the recogniser is less sure of are left out rather than guessed at.
 constexpr int MinimumConfidence = 50;
+// A side whose first labels all fail to read is given up on after this many.
+constexpr int GiveUpAfter = 3;
+// More labels than this beside a bar are a block of text, not its labels.
+constexpr std::size_t MaximumLabels = 40;
+
+bool isMinus(QChar c)
+{
+    return c == u'-' || c == QChar(0x2212) || c == QChar(0x2013) || c == QChar(0x2014);
+}
+
+// The recogniser's reading of a crop with the given number of glyphs, its dashes written as
+// the minus sign plotting programs print; empty when characters went missing (fewer than the
+// glyphs) or when a sign stands where one was already taken off.
+QString plainText(const QString &reading, int glyphs, bool hasSign)
+{
+    QString text;
+    for (qsizetype i = 0; i < reading.size(); ++i) {
+        const QChar c = reading.at(i);
+        // Plotting programs print the multiplication sign before a power of ten; the
+        // recogniser reads it as the letter.
+        const bool times = (c == u'x' || c == u'X') && reading.mid(i + 1, 2) == u"10";
+        text += c == QChar(0x2013) || c == QChar(0x2014) ? QChar(0x2212)
+                : times                                  ? QChar(0x00D7)
+                                                         : c;
+    }
+    qsizetype characters = 0;
+    for (const QChar c : text) {
+        characters += c.isSpace() ? 0 : 1;
+    }
+    if (text.isEmpty() || characters < glyphs
+        || (hasSign && (isMinus(text.front()) || text.front() == u'+'))) {
+        return {};
+    }
+    return text;
+}
+
+// Whether a label's text holds a raised exponent.
+bool isRaised(const TickLabel &label)
+{
+    static const QString raised = superscriptText(QStringLiteral("0123456789-+"));
+    return std::any_of(label.text.begin(), label.text.end(),
+                       [](QChar c) { return raised.contains(c); });
+}
 
 std::vector<TickLabel> readSide(std::vector<LocatedLabel> located, const BarStrip &strip,
                                 LabelReader &reader)
 {
-    std::vector<QImage> crops;
-    for (const LocatedLabel &label : located) {
-        crops.push_back(label.text);
-        if (!label.exponent.isNull()) {
-            crops.push_back(label.exponent);
-        }
-    }
-    const std::vector<LabelText> texts = reader.readAll(crops);
     std::vector<TickLabel> labels;
     double factor = 1;
-    size_t next = 0;
+    double offset = 0;
+    int misread = 0;
     for (const LocatedLabel &label : located) {
-        const LabelText text = texts[next++];
+        if (label.isBeyondEnds && !label.isFactor) {
+            continue;
+        }
+        // Text beside something that is no colour bar (a heat map's edge, a block of text)
+        // does not read as numbers; it is given up on early rather than read to the end.
+        if (labels.empty() && misread == GiveUpAfter) {
+            break;
+        }
+        ++misread;
+        const LabelText text = reader.read(label.text);
         LabelText exponent;
-        if (!label.exponent.isNull()) {
-            exponent = texts[next++];
+        if (!label.exponent.isNull() && text.confidence >= MinimumConfidence) {
+            exponent = reader.read(label.exponent);
         }
         if (text.confidence < MinimumConfidence
             || (!label.exponent.isNull() && exponent.confidence < MinimumConfidence)) {
             continue;
         }
-        QString printed = text.text;
+        QString printed = plainText(text.text, label.glyphs, !label.sign.isEmpty());
+        if (printed.isEmpty()) {
+            continue;
+        }
+        printed.prepend(label.sign);
         if (!label.exponent.isNull()) {
-            const QString raised = superscriptText(exponent.text);
+            const QString raised =
+                    plainText(exponent.text, label.exponentGlyphs, !label.exponentSign.isEmpty());
             if (raised.isEmpty()) {
                 continue;
             }
-            printed += raised;
+            printed += superscriptText(label.exponentSign + raised);
         }
-        if (label.isBeyondEnds) {
+        if (label.isFactor) {
+            // "1e-3" multiplies every label, "+1.5e3" is added to every label.
             if (const std::optional<double> f = tickFactor(printed)) {
                 factor = *f;
+            } else if (printed.startsWith(u'+') && tickValue(printed)) {
+                offset = *tickValue(printed);
+            } else if (std::any_of(printed.begin(), printed.end(),
+                                   [](QChar c) { return c.isDigit(); })) {
+                // A number beyond the bar's end that is neither: the labels' values are not
+                // known for sure.
+                return {};
             }
+            --misread;
             continue;
         }
         const std::optional<double> value = tickValue(printed);
         if (!value) {
             continue;
         }
+        --misread;
         TickLabel tick;
         tick.text = printed;
         tick.value = *value;
@@ -64,10 +124,24 @@ std::vector<TickLabel> readSide(std::vector<LocatedLabel> located, const BarStri
         tick.at = strip.pointAt(int(std::lround(label.position)));
         labels.push_back(tick);
     }
-    if (factor != 1) {
-        for (TickLabel &tick : labels) {
-            tick.value *= factor;
-        }
+    for (TickLabel &tick : labels) {
+        tick.value = tick.value * factor + offset;
+    }
+    // A log bar's labels carry raised exponents; one read without ("102" for "10²", the
+    // exponent run into the base) is doubtful.
+    if (std::count_if(labels.begin(), labels.end(), isRaised) >= 2) {
+        labels.erase(std::remove_if(labels.begin(), labels.end(),
+                                    [](const TickLabel &t) { return !isRaised(t); }),
+                     labels.end());
+    }
+    return labels;
+}
+
+std::vector<LocatedLabel> withFactor(const ScalePicture &picture, const BarStrip &strip,
+                                     BarSide side, std::vector<LocatedLabel> labels)
+{
+    if (std::optional<LocatedLabel> factor = locateFactor(picture, strip, side, labels)) {
+        labels.push_back(*factor);
     }
     return labels;
 }
@@ -82,18 +156,33 @@ std::vector<TickLabel> findTickLabels(const ScalePicture &picture, const BarStri
     }
     std::vector<LocatedLabel> after = locateTickLabels(picture, strip, BarSide::After);
     std::vector<LocatedLabel> before = locateTickLabels(picture, strip, BarSide::Before);
-    // The side with more labels beside the bar is read first; the other only when the first
-    // gives fewer than two.
+    for (std::vector<LocatedLabel> *side : { &after, &before }) {
+        if (side->size() > MaximumLabels) {
+            side->clear();
+        }
+    }
+    // The side with more labels at tick marks of the bar is read first (text beside a bar
+    // may belong to something else, a heat map's axis), the other only when the first gives
+    // fewer than two.
     auto inside = [](const std::vector<LocatedLabel> &labels) {
         return std::count_if(labels.begin(), labels.end(),
                              [](const LocatedLabel &l) { return !l.isBeyondEnds; });
     };
-    if (inside(before) > inside(after)) {
+    auto ticked = [](const std::vector<LocatedLabel> &labels) {
+        return std::count_if(labels.begin(), labels.end(),
+                             [](const LocatedLabel &l) { return !l.isBeyondEnds && l.hasTick; });
+    };
+    BarSide first = BarSide::After;
+    BarSide second = BarSide::Before;
+    if (std::pair(ticked(before), inside(before)) > std::pair(ticked(after), inside(after))) {
         std::swap(after, before);
+        std::swap(first, second);
     }
-    std::vector<TickLabel> labels = readSide(after, strip, reader);
+    std::vector<TickLabel> labels =
+            readSide(withFactor(picture, strip, first, after), strip, reader);
     if (labels.size() < 2 && inside(before) >= 2) {
-        std::vector<TickLabel> other = readSide(before, strip, reader);
+        std::vector<TickLabel> other =
+                readSide(withFactor(picture, strip, second, before), strip, reader);
         if (other.size() > labels.size()) {
             labels = other;
         }

@@ -15,7 +15,7 @@ bool isMinus(QChar c)
 {
     // The hyphen, the minus sign and the dashes a recogniser may read for one.
     return c == u'-' || c == QChar(0x2212) || c == QChar(0x2013) || c == QChar(0x2012)
-           || c == QChar(0xFE63) || c == QChar(0xFF0D);
+           || c == QChar(0x2014) || c == QChar(0xFE63) || c == QChar(0xFF0D);
 }
 
 bool isTimes(QChar c)
@@ -100,8 +100,13 @@ public:
             separator = c;
             result += group;
         }
-        // A separator followed by anything but a group of three is not a number.
-        if (!atEnd() && (peek() == u',' || isGroupSpace(peek()))) {
+        // A separator followed by anything but a group of three is not a number; spaces may
+        // stand before a multiplication sign.
+        qsizetype ahead = 0;
+        while (isGroupSpace(peek(ahead))) {
+            ++ahead;
+        }
+        if (peek() == u',' || (ahead > 0 && !isTimes(peek(ahead)))) {
             m_position = start;
             return std::nullopt;
         }
@@ -211,6 +216,11 @@ std::optional<double> tickValue(const QString &printed)
 
     const std::optional<QString> whole = reader.groupedDigits();
     if (!whole) {
+        return std::nullopt;
+    }
+    // Plotting programs never print a whole number with a leading zero: "02" is "0.2" with its
+    // point lost.
+    if (whole->size() > 1 && whole->front() == u'0') {
         return std::nullopt;
     }
     QString mantissa = *whole;

@@ -2,6 +2,7 @@
 // header checks, the decoder, the conversion to 24 bits and the pixel reads. Every outcome must
 // be either the one error message or a picture that agrees with what its header claims.
 
+#include "bitmapfile.h"
 #include "failure.h"
 #include "picturechecks.h"
 #include "replacementpicture.h"
@@ -19,8 +20,6 @@
 #include <cstring>
 
 namespace {
-
-constexpr std::int64_t PixelLimit = std::int64_t(1) << 26;
 
 struct ClaimedSize
 {
@@ -78,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     check(width == claimed.width && height == claimed.height,
           "the picture's size differs from the header's");
     check(width > 0 && height > 0, "accepted a picture without pixels");
-    check(std::int64_t(width) * height <= PixelLimit, "accepted too many pixels");
+    check(std::int64_t(width) * height <= MaximumPixels, "accepted too many pixels");
     check(picture.image().format() == QImage::Format_RGB32, "the picture is not 24-bit");
 
     checkPixel(picture, 0, 0);

@@ -1,7 +1,8 @@
 // Fuzzes the one picture loader from bytes to the pixels a run reads, in every format Qt reads:
 // the format decision by content, the bitmap checks and run-length decoding, the checks for
-// cut-off GIF and XBM data, the decoder warnings and the conversion to 24 bits. Every outcome
-// must be either an invalid-picture error or a whole picture within the pixel limit.
+// cut-off and damaged GIF, JPEG, PNG, XBM and XPM data, the greymap and pixmap decoder, the decoder
+// warnings and the conversion to 24 bits. Every outcome must be either an invalid-picture error or
+// a whole picture within the pixel limit.
 
 #include "pictureerror.h"
 #include "picturechecks.h"
@@ -16,12 +17,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-
-namespace {
-
-constexpr std::int64_t PixelLimit = std::int64_t(1) << 26;
-
-} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
@@ -39,8 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     try {
         picture = decodePicture(bytes);
     } catch (const PictureError &error) {
-        check(error.kind() == PictureError::Kind::InvalidPicture, "bytes that cannot be opened");
-        check(error.windowMessage() == QStringLiteral("Bitmap ist ungültig"),
+        check(error.kind() != PictureError::Kind::CannotOpen, "bytes that cannot be opened");
+        check(error.windowMessage()
+                      == (error.kind() == PictureError::Kind::OutOfMemory
+                                  ? QStringLiteral("Zu wenig Arbeitsspeicher")
+                                  : QStringLiteral("Bitmap ist ungültig")),
               "unexpected window message");
         check(!error.cause().isEmpty(), "an error without a cause");
         return 0;
@@ -49,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const int width = picture.width();
     const int height = picture.height();
     check(width > 0 && height > 0, "accepted a picture without pixels");
-    check(std::int64_t(width) * height <= PixelLimit, "accepted too many pixels");
+    check(std::int64_t(width) * height <= MaximumPixels, "accepted too many pixels");
     check(picture.image().format() == QImage::Format_RGB32, "the picture is not 24-bit");
 
     checkPixel(picture, 0, 0);

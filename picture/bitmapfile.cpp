@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <new>
 
 namespace {
 
@@ -117,8 +118,9 @@ QImage decodeRunLengths(const QByteArray &bytes, const BitmapHeader &header)
     const int width = int(header.width);
     const int height = int(header.height);
     QImage image(width, height, QImage::Format_Indexed8);
+    // Within the pixel limit, so only memory can be lacking.
     if (image.isNull()) {
-        throwInvalid("too large");
+        throw std::bad_alloc();
     }
     image.fill(0);
 

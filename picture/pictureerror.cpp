@@ -1,16 +1,25 @@
 #include "pictureerror.h"
 
+#include "filename.h"
+
 #include <QDir>
-#include <QFileInfo>
 
 namespace {
 
 QString windowText(PictureError::Kind kind, const QString &path)
 {
-    if (kind == PictureError::Kind::CannotOpen) {
-        const QString full = path.isEmpty() ? path : QFileInfo(path).absoluteFilePath();
+    switch (kind) {
+    case PictureError::Kind::CannotOpen: {
+        const QString full = path.isEmpty() || QDir::isAbsolutePath(path)
+                                     ? path
+                                     : QDir::currentPath() + QLatin1Char('/') + path;
         return QStringLiteral("Datei %1 kann nicht geöffnet werden")
-                .arg(QDir::toNativeSeparators(full));
+                .arg(QDir::toNativeSeparators(readableFileName(QDir::cleanPath(full))));
+    }
+    case PictureError::Kind::InvalidPicture:
+        break;
+    case PictureError::Kind::OutOfMemory:
+        return QStringLiteral("Zu wenig Arbeitsspeicher");
     }
     return QStringLiteral("Bitmap ist ungültig");
 }
@@ -33,10 +42,13 @@ QString PictureError::windowMessage() const
 
 QString PictureError::commandLineMessage() const
 {
-    const QString name =
-            m_path.isEmpty() ? QStringLiteral("picture") : QDir::toNativeSeparators(m_path);
+    const QString name = m_path.isEmpty() ? QStringLiteral("picture")
+                                          : QDir::toNativeSeparators(readableFileName(m_path));
     if (m_kind == Kind::CannotOpen) {
         return QStringLiteral("Cannot open %1: %2").arg(name, m_cause);
+    }
+    if (m_kind == Kind::OutOfMemory) {
+        return QStringLiteral("%1: not enough memory for the picture").arg(name);
     }
     if (m_cause.isEmpty()) {
         return QStringLiteral("%1: not a valid picture").arg(name);

@@ -13,9 +13,11 @@ public:
     enum class Kind {
         CannotOpen, ///< missing, a folder, not a regular file, not readable
         InvalidPicture, ///< opened, but no picture that can be decoded whole
+        OutOfMemory, ///< a picture, but no memory to hold or convert its pixels
     };
 
-    /// path is as the user gave it (empty for bytes without a name); cause is the system's or the
+    /// path is as the user gave it (empty for bytes without a name, see decodeFileName() for
+    /// names that are not UTF-8); cause is the system's or the
     /// decoder's own words about what went wrong.
     PictureError(Kind kind, const QString &path, const QString &cause);
 
@@ -26,9 +28,11 @@ public:
     /// The same failure for another name: the decoders know only bytes, the loader the path.
     PictureError forPath(const QString &path) const;
 
-    /// "Datei <full path> kann nicht geöffnet werden" or "Bitmap ist ungültig".
+    /// "Datei <full path> kann nicht geöffnet werden", "Bitmap ist ungültig" or "Zu wenig
+    /// Arbeitsspeicher". Bytes of the path that are not UTF-8 show as \xHH.
     QString windowMessage() const;
-    /// "Cannot open <path>: <cause>" or "<path>: not a valid picture (<cause>)".
+    /// "Cannot open <path>: <cause>", "<path>: not a valid picture (<cause>)" or "<path>: not
+    /// enough memory for the picture".
     QString commandLineMessage() const;
 
 private:

@@ -1,19 +1,28 @@
 #include "pictureloader.h"
 
+#include "anymapfile.h"
 #include "completeness.h"
+#include "filename.h"
 #include "pictureerror.h"
 
 #include <QBuffer>
 #include <QDebug>
-#include <QFile>
-#include <QFileInfo>
+#include <QFileDevice>
 #include <QImageReader>
+#include <QScopeGuard>
 #include <QStringList>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <new>
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -102,6 +111,37 @@ private:
 thread_local DecoderWarnings *DecoderWarnings::s_active = nullptr;
 QtMessageHandler DecoderWarnings::s_previous = nullptr;
 
+// Reads with read until it reports the end (0) or a failure (below 0), into one buffer that grows
+// by doubling up to the limit, so that an endless source costs no more memory than the largest
+// picture file. Returns nothing when the source holds more than MaximumPictureBytes.
+std::optional<QByteArray> readAtMost(const std::function<qint64(char *, qint64)> &read)
+{
+    QByteArray bytes;
+    qint64 used = 0;
+    for (;;) {
+        if (used == bytes.size()) {
+            if (used == MaximumPictureBytes) {
+                // One more read tells whether anything follows; some files accept only reads of
+                // whole records (8 bytes for /proc/self/pagemap), so it asks for a page.
+                char probe[4096];
+                if (read(probe, sizeof probe) > 0) {
+                    return std::nullopt;
+                }
+                break;
+            }
+            bytes.resize(qsizetype(
+                    std::min<qint64>(MaximumPictureBytes, std::max<qint64>(used * 2, 1 << 16))));
+        }
+        const qint64 got = read(bytes.data() + used, bytes.size() - used);
+        if (got <= 0) {
+            break;
+        }
+        used += got;
+    }
+    bytes.truncate(qsizetype(used));
+    return bytes;
+}
+
 QImage decodeAnyFormat(const QByteArray &bytes)
 {
     QImageReader::setAllocationLimit(AllocationLimitMegabytes);
@@ -152,6 +192,12 @@ QImage decodeAnyFormat(const QByteArray &bytes)
         shortfall = gifShortfall(bytes);
     } else if (format == "xbm") {
         shortfall = xbmShortfall(bytes, image.size());
+    } else if (format == "jpeg") {
+        shortfall = jpegShortfall(bytes);
+    } else if (format == "png") {
+        shortfall = pngShortfall(bytes);
+    } else if (format == "xpm") {
+        shortfall = xpmShortfall(bytes);
     }
     if (!shortfall.isEmpty()) {
         throwInvalid(shortfall);
@@ -170,37 +216,65 @@ ScalePicture decodePicture(const QByteArray &bytes, PictureFormats formats)
         }
         throwInvalid(QStringLiteral("empty file"));
     }
-    if (formats == PictureFormats::BitmapOnly || looksLikeBitmap(bytes)) {
-        return ScalePicture(decodeBitmapImage(bytes));
+    try {
+        if (formats == PictureFormats::BitmapOnly || looksLikeBitmap(bytes)) {
+            return ScalePicture(decodeBitmapImage(bytes));
+        }
+        if (looksLikeAnymap(bytes)) {
+            return ScalePicture(decodeAnymapImage(bytes));
+        }
+        return ScalePicture(decodeAnyFormat(bytes));
+    } catch (const std::bad_alloc &) {
+        throw PictureError(PictureError::Kind::OutOfMemory, QString(),
+                           QStringLiteral("not enough memory"));
     }
-    return ScalePicture(decodeAnyFormat(bytes));
 }
 
 ScalePicture readPictureFile(const QString &path, PictureFormats formats)
 {
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        throwCannotOpen(path, systemCause(ENOENT));
+    // Opened by the name's own bytes, which need not be UTF-8.
+    const QByteArray name = encodeFileName(path);
+    struct stat status;
+    if (::stat(name.constData(), &status) != 0) {
+        throwCannotOpen(path, systemCause(errno));
     }
-    if (info.isDir()) {
+    if (S_ISDIR(status.st_mode)) {
         throwCannotOpen(path, systemCause(EISDIR));
     }
-    if (!info.isFile()) {
+    // A pipe or device would block or never end.
+    if (!S_ISREG(status.st_mode)) {
         throwCannotOpen(path, QStringLiteral("not a regular file"));
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throwCannotOpen(path, file.errorString());
+    const int descriptor = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        throwCannotOpen(path, systemCause(errno));
     }
-    if (file.size() > MaximumPictureBytes) {
+    const auto closeFile = qScopeGuard([descriptor] { ::close(descriptor); });
+    if (status.st_size > MaximumPictureBytes) {
         throw PictureError(PictureError::Kind::InvalidPicture, path, tooLarge());
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        throwCannotOpen(path, file.errorString());
+    // Some files claim a size of 0 and never end (/proc/self/pagemap): read as far as the
+    // limit, like standard input.
+    int readError = 0;
+    const std::optional<QByteArray> bytes =
+            readAtMost([descriptor, &readError](char *to, qint64 size) {
+                for (;;) {
+                    const ssize_t read = ::read(descriptor, to, size_t(size));
+                    if (read < 0 && errno == EINTR) {
+                        continue;
+                    }
+                    readError = read < 0 ? errno : 0;
+                    return qint64(read);
+                }
+            });
+    if (readError != 0) {
+        throwCannotOpen(path, systemCause(readError));
+    }
+    if (!bytes) {
+        throw PictureError(PictureError::Kind::InvalidPicture, path, tooLarge());
     }
     try {
-        return decodePicture(bytes, formats);
+        return decodePicture(*bytes, formats);
     } catch (const PictureError &error) {
         throw error.forPath(path);
     }
@@ -208,32 +282,18 @@ ScalePicture readPictureFile(const QString &path, PictureFormats formats)
 
 ScalePicture readPictureDevice(QIODevice &device, const QString &name)
 {
-    // Read straight into one buffer that grows by doubling up to one byte over the limit, so
-    // that an endless stream costs no more memory than the largest picture file.
-    constexpr qint64 Limit = MaximumPictureBytes + 1;
-    QByteArray bytes;
-    qint64 used = 0;
-    for (;;) {
-        if (used == bytes.size()) {
-            if (used == Limit) {
-                throw PictureError(PictureError::Kind::InvalidPicture, name, tooLarge());
-            }
-            bytes.resize(qsizetype(std::min<qint64>(Limit, std::max<qint64>(used * 2, 1 << 16))));
-        }
-        const qint64 read = device.read(bytes.data() + used, bytes.size() - used);
-        if (read <= 0) {
-            break;
-        }
-        used += read;
-    }
-    bytes.truncate(qsizetype(used));
+    const std::optional<QByteArray> bytes =
+            readAtMost([&device](char *to, qint64 size) { return device.read(to, size); });
     // An empty read is the end of the data or a failure; a file device tells which.
     const auto *file = qobject_cast<const QFileDevice *>(&device);
     if (file && file->error() != QFileDevice::NoError) {
         throwCannotOpen(name, file->errorString());
     }
+    if (!bytes) {
+        throw PictureError(PictureError::Kind::InvalidPicture, name, tooLarge());
+    }
     try {
-        return decodePicture(bytes, PictureFormats::Any);
+        return decodePicture(*bytes, PictureFormats::Any);
     } catch (const PictureError &error) {
         throw error.forPath(name);
     }

@@ -1,6 +1,49 @@
 #include "scalepicture.h"
 
 #include <QRgb>
+#include <QRgba64>
+
+#include <new>
+
+namespace {
+
+// 16 bits to 8, rounded to the nearest level as every decoder of 8-bit formats does.
+int eightBits(quint16 sample)
+{
+    return (sample * 255 + 32767) / 65535;
+}
+
+// Samples of 16 bits per channel, each rounded to 8 bits; premultiplied pixels are taken apart
+// first, and alpha is dropped.
+QImage fromSixteenBits(const QImage &image)
+{
+    QImage source = image.format() == QImage::Format_RGBA64_Premultiplied
+                            ? image.convertToFormat(QImage::Format_RGBA64)
+                            : image;
+    QImage converted(image.size(), QImage::Format_RGB32);
+    if (source.isNull() || converted.isNull()) {
+        return QImage();
+    }
+    for (int y = 0; y < image.height(); ++y) {
+        auto *out = reinterpret_cast<QRgb *>(converted.scanLine(y));
+        if (source.format() == QImage::Format_Grayscale16) {
+            const auto *in = reinterpret_cast<const quint16 *>(source.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                const int level = eightBits(in[x]);
+                out[x] = qRgb(level, level, level);
+            }
+        } else {
+            const auto *in = reinterpret_cast<const QRgba64 *>(source.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                out[x] = qRgb(eightBits(in[x].red()), eightBits(in[x].green()),
+                              eightBits(in[x].blue()));
+            }
+        }
+    }
+    return converted;
+}
+
+} // namespace
 
 ScalePicture::ScalePicture(const QImage &image)
 {
@@ -13,15 +56,26 @@ ScalePicture::ScalePicture(const QImage &image)
     switch (image.format()) {
     case QImage::Format_RGB32:
         m_image = image;
-        return;
+        break;
     case QImage::Format_ARGB32:
         m_image = image;
         m_image.convertTo(QImage::Format_RGB32);
-        return;
+        break;
+    case QImage::Format_Grayscale16:
+    case QImage::Format_RGBX64:
+    case QImage::Format_RGBA64:
+    case QImage::Format_RGBA64_Premultiplied:
+        m_image = fromSixteenBits(image);
+        break;
     default:
         m_image = image.convertToFormat(QImage::Format_ARGB32);
         m_image.convertTo(QImage::Format_RGB32);
-        return;
+        break;
+    }
+    // Qt answers a failed allocation with an empty image; a picture must never turn into one
+    // without pixels, which every read would take for "no pixel".
+    if (m_image.isNull()) {
+        throw std::bad_alloc();
     }
 }
 

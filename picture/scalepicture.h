@@ -11,7 +11,9 @@ class ScalePicture : public PixelSource
 {
 public:
     ScalePicture() = default;
-    /// Takes the image's pixels as they are, dropping any alpha (never blending it).
+    /// Takes the image's pixels as they are, dropping any alpha (never blending it); 16-bit
+    /// samples are rounded to the nearest 8-bit level. Throws std::bad_alloc when there is no
+    /// memory for the converted pixels.
     explicit ScalePicture(const QImage &image);
 
     int width() const override { return m_image.width(); }

@@ -9,7 +9,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QBuffer>
 #include <QImage>
+#include <QImageWriter>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -17,9 +19,12 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 
+#include <grp.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -78,6 +83,43 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// A user whom a folder's permissions hold: root passes every permission check, so a test that
+// needs one to fail runs the program as nobody.
+constexpr uid_t Nobody = 65534;
+bool runsAsRoot() { return ::geteuid() == 0; }
+
+// Runs velmora-sample as nobody when the test runs as root, as the test's user otherwise.
+Result sampleAsAUser(const QStringList &arguments)
+{
+    QProcess process;
+    process.setChildProcessModifier([] {
+        if (runsAsRoot()) {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0) {
+                ::_exit(127);
+            }
+        }
+    });
+    process.start(Program, arguments);
+    Result result;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
+        process.kill();
+        process.waitForFinished();
+        return result;
+    }
+    result.exitCode = process.exitCode();
+    result.out = process.readAllStandardOutput();
+    result.err = process.readAllStandardError();
+    return result;
+}
+
+// Hands a path to the user sampleAsAUser() runs as.
+void handOver(const QString &path)
+{
+    if (runsAsRoot()) {
+        QCOMPARE(::chown(QFile::encodeName(path).constData(), Nobody, Nobody), 0);
+    }
+}
+
 } // namespace
 
 class tst_Cli : public QObject
@@ -111,6 +153,11 @@ private Q_SLOTS:
     void pictureFromStandardInput();
     void helpAndVersion_data();
     void helpAndVersion();
+    void everyFormatStopsWhenItsReaderGoes_data();
+    void everyFormatStopsWhenItsReaderGoes();
+    void namesAreTheirBytes();
+    void exportWritesInPlaceInAReadOnlyFolder();
+    void outOfMemoryIsAnError();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -145,6 +192,21 @@ void tst_Cli::initTestCase()
     writeFile(
         path(QStringLiteral("over-limit.pbm")), "P4\n8193 8192\n" + QByteArray(1025 * 8192, '\0'));
     QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("folder.png")));
+
+    // A progressive JPEG cut where its second scan would begin.
+    QImage noisy(64, 64, QImage::Format_RGB32);
+    for (int i = 0; i < 64 * 64; ++i) {
+        noisy.setPixel(i % 64, i / 64, qRgb(i * 7 % 256, i * 13 % 256, i * 29 % 256));
+    }
+    QByteArray progressive;
+    QBuffer progressiveBuffer(&progressive);
+    progressiveBuffer.open(QIODevice::WriteOnly);
+    QImageWriter jpegWriter(&progressiveBuffer, "jpeg");
+    jpegWriter.setProgressiveScanWrite(true);
+    QVERIFY(jpegWriter.write(noisy));
+    const qsizetype secondScan = progressive.indexOf("\xff\xda", progressive.indexOf("\xff\xda") + 1);
+    QVERIFY(secondScan > 0);
+    writeFile(path(QStringLiteral("cut.jpg")), progressive.left(secondScan));
 
     // A horizontal bar of four blocks, ten columns each, five rows high, with one white noise
     // pixel in the middle row of the second block, right where --to 39 2 0 2 4 reads it.
@@ -419,6 +481,14 @@ void tst_Cli::errors_data()
                                  << invalid("cut.png", "Unable to read image data") << 2;
     QTest::newRow("header claims huge dimensions")
         << readPicture("claims-huge.ppm") << invalid("claims-huge.ppm", "more than 67108864 pixels")
+        << 2;
+    QTest::newRow("cut-off JPEG")
+        << readPicture("cut.jpg")
+        << invalid("cut.jpg", "JPEG data ends before its end-of-image marker") << 2;
+    QTest::newRow("file that claims no size and never ends")
+        << QStringList { "--picture", "/proc/self/pagemap", "33", "8", "18" }
+        << QStringLiteral("velmora-sample: /proc/self/pagemap: not a valid picture (more than "
+                          "268500992 bytes)\n")
         << 2;
     QTest::newRow("complete picture over the pixel limit")
         << readPicture("over-limit.pbm") << invalid("over-limit.pbm", "more than 67108864 pixels")
@@ -841,6 +911,140 @@ void tst_Cli::helpAndVersion()
              "  velmora-sample --format gpl 33 8 18 > scale.gpl\n" }) {
         QVERIFY2(result.out.contains(expected), expected);
     }
+}
+
+void tst_Cli::everyFormatStopsWhenItsReaderGoes_data()
+{
+    QTest::addColumn<QString>("format");
+
+    // The paraview preset writes nothing for points off the picture, as these all are.
+    for (const char *format :
+         { "dec", "hex", "rgb", "csv", "json", "gpl", "css", "matplotlib", "cpt", "paraview" }) {
+        QTest::newRow(format) << QString::fromLatin1(format);
+    }
+}
+
+void tst_Cli::everyFormatStopsWhenItsReaderGoes()
+{
+    QFETCH(QString, format);
+
+    // Two billion points would take the better part of a minute; timeout turns a run that does
+    // not notice its reader going into status 124.
+    const QString script = QStringLiteral("{ timeout 20 \"$0\" --format \"$1\" 5000 5000 2000000000; "
+                                          "echo \"status $?\" >&2; } | head -c1");
+    const Result result = runWithoutDisplay(QStringLiteral("sh"), { "-c", script, Program, format });
+    QCOMPARE(result.err, QByteArray("status 0\n"));
+    QCOMPARE(result.out.size(), 1);
+    QCOMPARE(result.exitCode, 0);
+}
+
+void tst_Cli::namesAreTheirBytes()
+{
+    // "out\xe9.bmp" and "out\xe8.bmp" in Latin-1: not UTF-8, and different names.
+    const QString script = QStringLiteral(
+        "cd \"$1\" || exit 9; e9=$(printf 'out\\351.bmp'); e8=$(printf 'out\\350.bmp'); "
+        "\"$0\" --export-picture \"$e9\" || exit 1; "
+        "\"$0\" --picture \"$e9\" --export-picture \"$e8\" --format hex 33 8 1 || exit 2; "
+        "\"$0\" --picture \"$(printf 'absent\\351.bmp')\" 0 0 1");
+    const QByteArray folder = QFile::encodeName(m_dir.path());
+    // Qt cannot name these files to remove them with the folder.
+    const auto removeFiles = qScopeGuard([&folder] {
+        ::unlink((folder + "/out\xe9.bmp").constData());
+        ::unlink((folder + "/out\xe8.bmp").constData());
+    });
+    const Result result
+        = runWithoutDisplay(QStringLiteral("sh"), { "-c", script, Program, m_dir.path() });
+    QCOMPARE(result.out, QByteArray("#0133FE\n"));
+    QCOMPARE(result.err,
+        QByteArray("velmora-sample: Cannot open absent\\xE9.bmp: No such file or directory.\n"));
+    QCOMPARE(result.exitCode, 2);
+
+    // Two files, each under exactly the name given, and the same picture in both.
+    struct stat acute;
+    struct stat grave;
+    QCOMPARE(::stat((folder + "/out\xe9.bmp").constData(), &acute), 0);
+    QCOMPARE(::stat((folder + "/out\xe8.bmp").constData(), &grave), 0);
+    QVERIFY(acute.st_ino != grave.st_ino);
+    QCOMPARE(qint64(acute.st_size), qint64(860118));
+    QCOMPARE(qint64(grave.st_size), qint64(860118));
+}
+
+void tst_Cli::exportWritesInPlaceInAReadOnlyFolder()
+{
+    // The folder must be open to the user the program runs as.
+    QTemporaryDir top;
+    QVERIFY(top.isValid());
+    QVERIFY(QFile::setPermissions(top.path(),
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
+            | QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup));
+    const QString folder = top.filePath(QStringLiteral("locked"));
+    QVERIFY(QDir().mkdir(folder));
+    const QString target = folder + QStringLiteral("/figure.bmp");
+    writeFile(target, "the picture before");
+    handOver(folder);
+    handOver(target);
+    QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther
+            | QFile::ExeOther));
+    const auto unlock = qScopeGuard([&folder] {
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
+    struct stat before;
+    QCOMPARE(::stat(QFile::encodeName(target).constData(), &before), 0);
+
+    const Result result = sampleAsAUser({ "--export-picture", target });
+    QCOMPARE(result.err, QByteArray());
+    QCOMPARE(result.exitCode, 0);
+    const Result expected = sample({ "--export-picture", "-" });
+    QCOMPARE(readFile(target), expected.out);
+    // The same file, written over: nothing new could be made beside it, nothing is left there.
+    struct stat after;
+    QCOMPARE(::stat(QFile::encodeName(target).constData(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList { "figure.bmp" });
+
+    // A file that does not exist yet cannot be made there at all.
+    const QString absent = folder + QStringLiteral("/new.bmp");
+    const Result refused = sampleAsAUser({ "--export-picture", absent });
+    QCOMPARE(QString::fromUtf8(refused.err),
+        QStringLiteral("velmora-sample: Cannot write %1: Permission denied.\n").arg(absent));
+    QCOMPARE(refused.exitCode, 1);
+}
+
+void tst_Cli::outOfMemoryIsAnError()
+{
+    if (UnderAddressSanitizer) {
+        QSKIP("AddressSanitizer ends the program where an allocation fails");
+    }
+    // A 1-bit picture of the full pixel limit: 8 MB to decode, 256 MB more at 32 bits.
+    QImage largest(8192, 8192, QImage::Format_Mono);
+    largest.fill(0);
+    const QString big = path(QStringLiteral("largest.png"));
+    QVERIFY(largest.save(big, "PNG"));
+
+    // The program's own size differs between machines: the smallest address space in which it
+    // reads a small picture, and 64 MB more, leave no room for the conversion.
+    const QString script = QStringLiteral("ulimit -v \"$1\" && exec \"$0\" --picture \"$2\" 0 0 1");
+    const auto limited = [&script](qint64 kilobytes, const QString &picture) {
+        return runWithoutDisplay(
+            QStringLiteral("sh"), { "-c", script, Program, QString::number(kilobytes), picture });
+    };
+    qint64 smallest = 0;
+    for (qint64 kilobytes = 32 * 1024; kilobytes <= 4096 * 1024; kilobytes += 32 * 1024) {
+        if (limited(kilobytes, path(QStringLiteral("scale.png"))).exitCode == 0) {
+            smallest = kilobytes;
+            break;
+        }
+    }
+    QVERIFY(smallest > 0);
+
+    const Result result = limited(smallest + 64 * 1024, big);
+    // Qt's own line about the failed allocation may stand before it.
+    const QString message
+        = QStringLiteral("velmora-sample: %1: not enough memory for the picture.\n").arg(big);
+    QVERIFY2(QString::fromUtf8(result.err).endsWith(message), result.err.constData());
+    QCOMPARE(result.out, QByteArray());
+    QCOMPARE(result.exitCode, 2);
 }
 
 QTEST_GUILESS_MAIN(tst_Cli)

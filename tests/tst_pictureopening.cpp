@@ -1,6 +1,8 @@
 #include "UnitMain.h"
+#include "filename.h"
 #include "pictureview.h"
 #include "replacementpicture.h"
+#include "testsupport.h"
 
 #include <QApplication>
 #include <QDir>
@@ -9,6 +11,7 @@
 #include <QImage>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -17,6 +20,8 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+
+#include <unistd.h>
 
 namespace {
 
@@ -41,7 +46,8 @@ protected:
 };
 
 // A figure of the given size, white, with a 10-pixel colour bar in its bottom-right corner:
-// orange above blue, 50 rows each, and a black bottom-left pixel, which is drawn see-through.
+// orange above blue, 50 rows each, and a black bottom-left pixel, which a replacement picture
+// draws see-through.
 QImage figure(int width, int height)
 {
     QImage image(width, height, QImage::Format_RGB32);
@@ -130,6 +136,13 @@ private Q_SLOTS:
     void pressAfterScrollingReadsThePixelUnderThePointer();
     void pictureThatFitsDoesNotScroll();
     void builtInPictureDoesNotScroll();
+
+    void dropIsAlwaysACopy_data();
+    void dropIsAlwaysACopy();
+    void userPicturesAreDrawnAsTheyAre_data();
+    void userPicturesAreDrawnAsTheyAre();
+    void commandLineFileNamedByItsBytes();
+    void outOfMemoryKeepsThePicture();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -515,11 +528,7 @@ void tst_PictureOpening::pictureThatFitsDoesNotScroll()
     turnWheel(image, QPoint(0, -120));
     turnWheel(image, QPoint(-120, 0));
     QCOMPARE(image->scrollOffset(), QPoint(0, 0));
-    // The black bottom-left pixel is the see-through colour: the window shows through it.
-    const QImage shown = window.grab().toImage();
-    const QPoint bottomLeft = image->mapTo(&window, QPoint(0, 299));
-    QCOMPARE(shown.pixel(bottomLeft), window.palette().color(QPalette::Button).rgb());
-    QCOMPARE(shown.pixel(bottomLeft + QPoint(1, 0)), qRgb(255, 255, 255));
+    QCOMPARE(image->grab().toImage().pixel(QPoint(1, 299)), qRgb(255, 255, 255));
     window.answers = { QStringLiteral("1") };
     QTest::mouseClick(image, Qt::LeftButton, Qt::NoModifier, QPoint(540, 299));
     QCOMPARE(lines(window, "RichEditColors"), QStringList{ QString::number(Blue) });
@@ -535,6 +544,141 @@ void tst_PictureOpening::builtInPictureDoesNotScroll()
     turnWheel(image, QPoint(-120, 0));
     turnWheel(image, QPoint(0, -120), Qt::ShiftModifier);
     QCOMPARE(image->scrollOffset(), QPoint(0, 0));
+}
+
+void tst_PictureOpening::dropIsAlwaysACopy_data()
+{
+    QTest::addColumn<bool>("loads");
+
+    QTest::newRow("a picture") << true;
+    QTest::newRow("a file that fails to load") << false;
+}
+
+void tst_PictureOpening::dropIsAlwaysACopy()
+{
+    QFETCH(bool, loads);
+
+    TestWindow window;
+    window.setPictureDirectory(m_programDir);
+    window.show();
+    QString file = save(figure(120, 40), QStringLiteral("figure.png"), "PNG");
+    if (!loads) {
+        QFile::resize(file, 100);
+    }
+    const auto mimeData = files({ QUrl::fromLocalFile(file) });
+
+    // A source that offers all three and proposes a move, as file managers do with Shift held:
+    // the drop is taken, but as a copy, so that the source keeps its file.
+    const QPoint at(10, 10);
+    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    QDragEnterEvent enter(at, offered, mimeData.get(), Qt::LeftButton, Qt::ShiftModifier);
+    enter.setDropAction(Qt::MoveAction);
+    QApplication::sendEvent(&window, &enter);
+    QVERIFY(enter.isAccepted());
+    QCOMPARE(enter.dropAction(), Qt::CopyAction);
+    QDragMoveEvent move(at, offered, mimeData.get(), Qt::LeftButton, Qt::ShiftModifier);
+    move.setDropAction(Qt::MoveAction);
+    QApplication::sendEvent(&window, &move);
+    QCOMPARE(move.dropAction(), Qt::CopyAction);
+    QDropEvent dropped(QPointF(at), offered, mimeData.get(), Qt::LeftButton, Qt::ShiftModifier);
+    dropped.setDropAction(Qt::MoveAction);
+    QApplication::sendEvent(&window, &dropped);
+    QVERIFY(dropped.isAccepted());
+    QCOMPARE(dropped.dropAction(), Qt::CopyAction);
+
+    if (loads) {
+        QTRY_COMPARE(window.picture().height(), 40);
+    } else {
+        QTRY_COMPARE(window.errors, QStringList{ InvalidBitmap });
+    }
+    QVERIFY(QFile::exists(file));
+}
+
+void tst_PictureOpening::userPicturesAreDrawnAsTheyAre_data()
+{
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<bool>("seeThrough");
+
+    QTest::newRow("file on the command line") << "command line" << false;
+    QTest::newRow("dropped file") << "drop" << false;
+    QTest::newRow("replacement picture") << "replacement" << true;
+}
+
+void tst_PictureOpening::userPicturesAreDrawnAsTheyAre()
+{
+    QFETCH(QString, route);
+    QFETCH(bool, seeThrough);
+
+    // The figure's bottom-left pixel is black, and so is its one above.
+    QImage picture = figure(120, 40);
+    picture.setPixel(0, 38, qRgb(0, 0, 0));
+    TestWindow window;
+    window.setPictureDirectory(m_programDir);
+    if (route == QLatin1String("command line")) {
+        window.setPictureFile(save(picture, QStringLiteral("figure.png"), "PNG"));
+    } else if (route == QLatin1String("replacement")) {
+        QVERIFY(picture.save(QDir(m_programDir).filePath(replacementFileName()), "BMP"));
+    }
+    window.show();
+    if (route == QLatin1String("drop")) {
+        const auto mimeData =
+                files({ QUrl::fromLocalFile(save(picture, QStringLiteral("figure.png"), "PNG")) });
+        QVERIFY(drag(&window, mimeData.get()));
+    }
+    QTRY_COMPARE(window.picture().height(), 40);
+
+    const QImage shown = window.grab().toImage();
+    const QPoint bottomLeft = view(window)->mapTo(&window, QPoint(0, 39));
+    const QRgb background = window.palette().color(QPalette::Button).rgb();
+    const QRgb black = qRgb(0, 0, 0);
+    QCOMPARE(shown.pixel(bottomLeft), seeThrough ? background : black);
+    QCOMPARE(shown.pixel(bottomLeft - QPoint(0, 1)), seeThrough ? background : black);
+    QCOMPARE(shown.pixel(bottomLeft + QPoint(1, 0)), qRgb(255, 255, 255));
+}
+
+void tst_PictureOpening::commandLineFileNamedByItsBytes()
+{
+    // "figur\xe9.png" in Latin-1: the window opens it by its bytes, as the program's command
+    // line hands it over.
+    const QString saved = save(figure(120, 40), QStringLiteral("figure.png"), "PNG");
+    const QByteArray name = QFile::encodeName(path(QString())) + "/figur\xe9.png";
+    QCOMPARE(::rename(QFile::encodeName(saved).constData(), name.constData()), 0);
+    const auto remove = qScopeGuard([&name] { ::unlink(name.constData()); });
+
+    TestWindow window;
+    window.setPictureDirectory(m_programDir);
+    window.setPictureFile(decodeFileName(name));
+    window.show();
+    QCOMPARE(window.errors, QStringList());
+    QCOMPARE(window.picture().height(), 40);
+}
+
+void tst_PictureOpening::outOfMemoryKeepsThePicture()
+{
+    if (UnderAddressSanitizer) {
+        QSKIP("AddressSanitizer ends the program where an allocation fails");
+    }
+    TestWindow window;
+    window.setPictureDirectory(m_programDir);
+    window.setPictureFile(save(figure(120, 40), QStringLiteral("figure.png"), "PNG"));
+    window.show();
+    QCOMPARE(window.picture().height(), 40);
+
+    // The pixel limit in one bit per pixel: 8 MB to decode, a quarter of a gigabyte at 32 bits.
+    QImage largest(8192, 8192, QImage::Format_Mono);
+    largest.fill(0);
+    const auto mimeData =
+            files({ QUrl::fromLocalFile(save(largest, QStringLiteral("largest.png"), "PNG")) });
+    {
+        const AddressSpaceLimit limit(qint64(128) << 20);
+        QVERIFY(drag(&window, mimeData.get()));
+        QTRY_COMPARE(window.errors.size(), 1);
+    }
+    QCOMPARE(window.errors, QStringList{ QStringLiteral("Zu wenig Arbeitsspeicher") });
+    QCOMPARE(window.picture().height(), 40);
+    const QImage shown = view(window)->grab().toImage();
+    QCOMPARE(shown.pixel(50, 0), qRgb(255, 255, 255));
+    QCOMPARE(shown.pixel(115, 0), qRgb(0, 0, 255));
 }
 
 QTEST_MAIN(tst_PictureOpening)

@@ -56,6 +56,12 @@ void tst_ProgramOptions::parse_data()
     QTest::newRow("Qt's options with two dashes")
             << QStringList{ "--platform", "xcb", "--reverse", "figure.png" } << open
             << "figure.png";
+    QTest::newRow("X11's window icon and its value")
+            << QStringList{ "-icon", "x.png", "figure.png" } << open << "figure.png";
+    QTest::newRow("X11's window icon with two dashes")
+            << QStringList{ "figure.png", "--icon", "x.png" } << open << "figure.png";
+    QTest::newRow("Qt's testability flag")
+            << QStringList{ "-testability", "figure.png" } << open << "figure.png";
     QTest::newRow("Qt's window title, whose value looks like a file")
             << QStringList{ "-qwindowtitle", "figure.png" } << open << QString();
     QTest::newRow("help") << QStringList{ "figure.png", "-h" }
@@ -83,20 +89,25 @@ void tst_ProgramOptions::parse()
 void tst_ProgramOptions::helpAndVersionNeedNoDisplay_data()
 {
     QTest::addColumn<QString>("option");
+    // Qt's own options before it, which the program must let pass.
+    QTest::addColumn<QStringList>("qtOptions");
     QTest::addColumn<bool>("help");
 
-    QTest::newRow("--help") << "--help" << true;
-    QTest::newRow("-h") << "-h" << true;
-    QTest::newRow("--version") << "--version" << false;
-    QTest::newRow("-v") << "-v" << false;
+    QTest::newRow("--help") << "--help" << QStringList() << true;
+    QTest::newRow("-h") << "-h" << QStringList() << true;
+    QTest::newRow("--version") << "--version" << QStringList() << false;
+    QTest::newRow("-v") << "-v" << QStringList() << false;
+    QTest::newRow("--version after X11's -icon")
+            << "--version" << QStringList{ "-icon", "x.png" } << false;
 }
 
 void tst_ProgramOptions::helpAndVersionNeedNoDisplay()
 {
     QFETCH(QString, option);
+    QFETCH(QStringList, qtOptions);
     QFETCH(bool, help);
 
-    const Result result = run({ option });
+    const Result result = run(qtOptions + QStringList{ option });
     QCOMPARE(result.err, QByteArray());
     QCOMPARE(result.exitCode, 0);
     if (!help) {

@@ -36,6 +36,9 @@ if [ "$mode" = test ]; then
     # The figures the colour-bar finder is tested on are drawn by gnuplot and GMT as well
     # (GMT makes its PNG through Ghostscript); SciPy finds the bar and the area in them.
     packages+=(gnuplot-nox ghostscript python3-scipy)
+    # The real window on a virtual X server: xdotool clicks and types, ImageMagick's import
+    # takes the screenshot.
+    packages+=(xdotool imagemagick)
 fi
 if [ "$mode" = bench ]; then
     # The median filter the command line's --average is measured against.

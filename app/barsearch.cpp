@@ -1,0 +1,62 @@
+#include "barsearch.h"
+
+#include "barfinder.h"
+#include "labelreader.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QFutureWatcher>
+#include <QScopeGuard>
+#include <QtConcurrent/QtConcurrentRun>
+
+BarSearch::BarSearch(const ScalePicture &picture, const Finder &finder) : m_started(true)
+{
+    m_future = QtConcurrent::run([picture, finder]() -> Bars {
+        // An exception cannot cross into the window's thread; a picture whose search fails is
+        // read as one without a bar.
+        try {
+            return finder(picture);
+        } catch (...) {
+            return {};
+        }
+    });
+}
+
+BarSearch::Bars BarSearch::findWithLabels(const ScalePicture &picture)
+{
+    // Loading the recogniser's language data takes a large part of a second: each thread keeps
+    // its reader for the next picture searched on it.
+    thread_local LabelReader reader;
+    return findBars(picture, &reader);
+}
+
+bool BarSearch::isFinished() const
+{
+    return !m_started || m_future.isFinished();
+}
+
+BarSearch::Bars BarSearch::bars() const
+{
+    if (!m_started || !m_future.isFinished()) {
+        return {};
+    }
+    return m_future.result();
+}
+
+BarSearch::Bars BarSearch::waitForBars() const
+{
+    if (!isFinished()) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        // The window keeps painting while it waits; a finish between the test and the loop's
+        // start still reaches the loop as a posted event.
+        QFutureWatcher<Bars> watcher;
+        QEventLoop loop;
+        QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+        watcher.setFuture(m_future);
+        if (!m_future.isFinished()) {
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+        }
+    }
+    return bars();
+}

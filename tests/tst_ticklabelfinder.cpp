@@ -1,0 +1,386 @@
+#include "barstrip.h"
+#include "labelreader.h"
+#include "scalepicture.h"
+#include "ticklabelfinder.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(BarStrip)
+
+namespace {
+
+// How a drawn bar marks the positions of its labels.
+enum class Marks { Outward, Inward, None };
+
+// A label to draw beside the bar: its text and where along the bar it stands. An exponent is
+// drawn raised and smaller after the text.
+struct DrawnLabel
+{
+    DrawnLabel(const QString &text, int at, const QString &exponent = QString())
+        : text(text), at(at), exponent(exponent)
+    { }
+
+    QString text;
+    int at = 0;
+    QString exponent;
+};
+
+struct Style
+{
+    Qt::Orientation orientation = Qt::Vertical;
+    // Right of a vertical bar, below a horizontal one; otherwise left or above.
+    bool after = true;
+    Marks marks = Marks::Outward;
+    QColor paper = Qt::white;
+    QColor ink = Qt::black;
+    QString title;
+    QString factor;
+    // Labels of different widths aligned at their far end, as some programs print them.
+    bool alignedOutside = false;
+    // Saved as a JPEG of this quality and read back; 0 for none.
+    int jpegQuality = 0;
+};
+
+constexpr int TextSize = 14;
+constexpr int ExponentSize = 10;
+constexpr int TickLength = 5;
+constexpr int Gap = 4;
+
+QFont labelFont(int pixelSize)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+// A figure of 420 x 320 pixels with one framed colour bar and its labels, drawn as plotting
+// programs draw them; the strip's colours run through the hues.
+struct Figure
+{
+    QImage image;
+    BarStrip strip;
+};
+
+Figure drawFigure(const Style &style, const QList<DrawnLabel> &labels)
+{
+    Figure figure;
+    figure.image = QImage(420, 320, QImage::Format_RGB32);
+    figure.image.fill(style.paper);
+    const bool vertical = style.orientation == Qt::Vertical;
+    figure.strip.orientation = style.orientation;
+    figure.strip.rect = vertical ? QRect(200, 40, 20, 240) : QRect(60, 100, 300, 20);
+    const QRect strip = figure.strip.rect;
+
+    QPainter painter(&figure.image);
+    for (int k = 0; k < figure.strip.length(); ++k) {
+        const QColor color = QColor::fromHsv(k * 300 / figure.strip.length(), 200, 230);
+        if (vertical) {
+            painter.fillRect(QRect(strip.left(), strip.top() + k, strip.width(), 1), color);
+        } else {
+            painter.fillRect(QRect(strip.left() + k, strip.top(), 1, strip.height()), color);
+        }
+    }
+    painter.setPen(QPen(style.ink, 1));
+    painter.drawRect(strip.adjusted(-1, -1, 0, 0));
+
+    const QFont font = labelFont(TextSize);
+    const QFontMetrics metrics(font);
+    const QRect digit = metrics.tightBoundingRect(QStringLiteral("0"));
+    const QFont small = labelFont(ExponentSize);
+    const QFontMetrics smallMetrics(small);
+    // The outer edge of the frame on the labels' side, and the way out from it.
+    const int edge = vertical ? (style.after ? strip.right() + 1 : strip.left() - 1)
+                              : (style.after ? strip.bottom() + 1 : strip.top() - 1);
+    const int out = style.after ? 1 : -1;
+    int farthest = edge;
+    for (const DrawnLabel &label : labels) {
+        // The tick mark: outward from the frame, or inward over the strip's edges.
+        if (style.marks == Marks::Outward) {
+            if (vertical) {
+                painter.drawLine(edge, label.at, edge + out * TickLength, label.at);
+            } else {
+                painter.drawLine(label.at, edge, label.at, edge + out * TickLength);
+            }
+        } else if (style.marks == Marks::Inward) {
+            if (vertical) {
+                painter.drawLine(strip.left(), label.at, strip.left() + 3, label.at);
+                painter.drawLine(strip.right() - 3, label.at, strip.right(), label.at);
+            } else {
+                painter.drawLine(label.at, strip.top(), label.at, strip.top() + 3);
+                painter.drawLine(label.at, strip.bottom() - 3, label.at, strip.bottom());
+            }
+        }
+        // The text, its digits centred on the tick across a vertical bar and its ink centred
+        // along a horizontal one.
+        const QRect ink = metrics.tightBoundingRect(label.text);
+        const int exponentWidth =
+                label.exponent.isEmpty()
+                        ? 0
+                        : smallMetrics.tightBoundingRect(label.exponent).right() + 2;
+        const int width = ink.right() + 1 + exponentWidth;
+        const int start = edge + out * (TickLength + Gap);
+        QPoint baseline;
+        if (vertical) {
+            const int labelsWidth = TextSize * 3;
+            int x = style.after ? start - ink.left() : start - width;
+            if (style.alignedOutside) {
+                x = style.after ? start + labelsWidth - width : start - labelsWidth - ink.left();
+            }
+            baseline = QPoint(x, label.at - (digit.top() + digit.bottom()) / 2);
+            farthest = style.after ? std::max(farthest, x + width) : std::min(farthest, x);
+        } else {
+            const int y = style.after ? start - digit.top() : start - digit.bottom();
+            baseline = QPoint(label.at - (ink.left() + width - 1) / 2, y);
+            farthest =
+                    style.after ? std::max(farthest, y + 2) : std::min(farthest, y + digit.top());
+        }
+        painter.setFont(font);
+        painter.drawText(baseline, label.text);
+        if (!label.exponent.isEmpty()) {
+            painter.setFont(small);
+            painter.drawText(baseline + QPoint(ink.right() + 2, digit.top() / 2 - 1),
+                             label.exponent);
+        }
+    }
+    painter.setFont(font);
+    if (!style.title.isEmpty()) {
+        // Written along the bar, a little beyond the labels.
+        const int across = farthest + out * 8;
+        painter.save();
+        if (vertical) {
+            painter.translate(style.after ? across + metrics.ascent() : across - metrics.descent(),
+                              strip.center().y() + metrics.horizontalAdvance(style.title) / 2);
+            painter.rotate(-90);
+            painter.drawText(0, 0, style.title);
+        } else {
+            painter.drawText(strip.center().x() - metrics.horizontalAdvance(style.title) / 2,
+                             style.after ? across + metrics.ascent() : across - metrics.descent(),
+                             style.title);
+        }
+        painter.restore();
+    }
+    if (!style.factor.isEmpty()) {
+        // Over the top of a vertical bar.
+        painter.drawText(strip.center().x() - metrics.horizontalAdvance(style.factor) / 2,
+                         strip.top() - 8, style.factor);
+    }
+    painter.end();
+    if (style.jpegQuality > 0) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        figure.image.save(&buffer, "JPEG", style.jpegQuality);
+        figure.image = QImage::fromData(bytes, "JPEG").convertToFormat(QImage::Format_RGB32);
+    }
+    return figure;
+}
+
+LabelReader &reader()
+{
+    static LabelReader instance;
+    return instance;
+}
+
+} // namespace
+
+class tst_TickLabelFinder : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void labels_data();
+    void labels();
+    void preparedCrop();
+};
+
+void tst_TickLabelFinder::labels_data()
+{
+    QTest::addColumn<Style>("style");
+    QTest::addColumn<QList<DrawnLabel>>("drawn");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QList<double>>("values");
+    QTest::addColumn<QList<int>>("positions");
+
+    const QList<DrawnLabel> decimals = { { QStringLiteral("1.00"), 60 },
+                                         { QStringLiteral("0.75"), 110 },
+                                         { QStringLiteral("0.50"), 160 },
+                                         { QStringLiteral("0.25"), 210 },
+                                         { QStringLiteral("0.00"), 260 } };
+    const QStringList decimalTexts = { QStringLiteral("1.00"), QStringLiteral("0.75"),
+                                       QStringLiteral("0.50"), QStringLiteral("0.25"),
+                                       QStringLiteral("0.00") };
+    const QList<double> decimalValues = { 1.0, 0.75, 0.5, 0.25, 0.0 };
+    const QList<int> decimalPositions = { 60, 110, 160, 210, 260 };
+
+    Style right;
+    QTest::newRow("vertical bar, labels at ticks on the right")
+            << right << decimals << decimalTexts << decimalValues << decimalPositions;
+
+    Style left;
+    left.after = false;
+    QTest::newRow("vertical bar, labels on the left")
+            << left << decimals << decimalTexts << decimalValues << decimalPositions;
+
+    Style titled;
+    titled.title = QStringLiteral("Temperature");
+    QTest::newRow("an axis title beside the labels is no label")
+            << titled << decimals << decimalTexts << decimalValues << decimalPositions;
+
+    Style inward;
+    inward.marks = Marks::Inward;
+    QTest::newRow("tick marks drawn inwards over the strip")
+            << inward << decimals << decimalTexts << decimalValues << decimalPositions;
+
+    Style dark;
+    dark.paper = QColor(25, 25, 35);
+    dark.ink = QColor(235, 235, 235);
+    QTest::newRow("light labels on a dark figure")
+            << dark << decimals << decimalTexts << decimalValues << decimalPositions;
+
+    Style compressed;
+    compressed.jpegQuality = 75;
+    QTest::newRow("a JPEG of quality 75")
+            << compressed << decimals << decimalTexts << decimalValues << decimalPositions;
+
+    Style aligned;
+    aligned.alignedOutside = true;
+    QTest::newRow("labels aligned at their far end")
+            << aligned
+            << QList<DrawnLabel>{ { QStringLiteral("15"), 60 },
+                                  { QStringLiteral("10"), 120 },
+                                  { QStringLiteral("5"), 180 },
+                                  { QStringLiteral("0"), 240 } }
+            << QStringList{ QStringLiteral("15"), QStringLiteral("10"), QStringLiteral("5"),
+                            QStringLiteral("0") }
+            << QList<double>{ 15, 10, 5, 0 } << QList<int>{ 60, 120, 180, 240 };
+
+    Style horizontal;
+    horizontal.orientation = Qt::Horizontal;
+    QTest::newRow("horizontal bar, minus signs and hyphens")
+            << horizontal
+            << QList<DrawnLabel>{ { QStringLiteral("\u2212200"), 80 },
+                                  { QStringLiteral("-100"), 140 },
+                                  { QStringLiteral("0"), 200 },
+                                  { QStringLiteral("100"), 260 },
+                                  { QStringLiteral("200"), 320 } }
+            << QStringList{ QStringLiteral("\u2212200"), QStringLiteral("-100"),
+                            QStringLiteral("0"), QStringLiteral("100"), QStringLiteral("200") }
+            << QList<double>{ -200, -100, 0, 100, 200 } << QList<int>{ 80, 140, 200, 260, 320 };
+
+    Style above = horizontal;
+    above.after = false;
+    above.title = QStringLiteral("Depth");
+    QTest::newRow("horizontal bar, thousands above, a title farther out")
+            << above
+            << QList<DrawnLabel>{ { QStringLiteral("1,000"), 90 },
+                                  { QStringLiteral("2,000"), 180 },
+                                  { QStringLiteral("3,000"), 270 } }
+            << QStringList{ QStringLiteral("1,000"), QStringLiteral("2,000"),
+                            QStringLiteral("3,000") }
+            << QList<double>{ 1000, 2000, 3000 } << QList<int>{ 90, 180, 270 };
+
+    QTest::newRow("raised exponents of a logarithmic bar")
+            << right
+            << QList<DrawnLabel>{ { QStringLiteral("10"), 70, QStringLiteral("1") },
+                                  { QStringLiteral("10"), 140, QStringLiteral("0") },
+                                  { QStringLiteral("10"), 210, QStringLiteral("\u22121") },
+                                  { QStringLiteral("10"), 270, QStringLiteral("\u22122") } }
+            << QStringList{ QStringLiteral("10\u00B9"), QStringLiteral("10\u2070"),
+                            QStringLiteral("10\u207B\u00B9"), QStringLiteral("10\u207B\u00B2") }
+            << QList<double>{ 10, 1, 0.1, 0.01 } << QList<int>{ 70, 140, 210, 270 };
+
+    QTest::newRow("exponents written out")
+            << right
+            << QList<DrawnLabel>{ { QStringLiteral("3e-3"), 70 },
+                                  { QStringLiteral("2e-3"), 150 },
+                                  { QStringLiteral("1e-3"), 230 } }
+            << QStringList{ QStringLiteral("3e-3"), QStringLiteral("2e-3"), QStringLiteral("1e-3") }
+            << QList<double>{ 0.003, 0.002, 0.001 } << QList<int>{ 70, 150, 230 };
+
+    Style factor;
+    factor.factor = QStringLiteral("1e\u22123");
+    QTest::newRow("a factor over the bar multiplies every label")
+            << factor
+            << QList<DrawnLabel>{ { QStringLiteral("4"), 70 },
+                                  { QStringLiteral("2"), 170 },
+                                  { QStringLiteral("0"), 270 } }
+            << QStringList{ QStringLiteral("4"), QStringLiteral("2"), QStringLiteral("0") }
+            << QList<double>{ 0.004, 0.002, 0 } << QList<int>{ 70, 170, 270 };
+
+    QTest::newRow("words are no labels") << right
+                                         << QList<DrawnLabel>{ { QStringLiteral("high"), 70 },
+                                                               { QStringLiteral("medium"), 160 },
+                                                               { QStringLiteral("low"), 250 } }
+                                         << QStringList() << QList<double>() << QList<int>();
+
+    QTest::newRow("a word among numbers is left out")
+            << right
+            << QList<DrawnLabel>{ { QStringLiteral("50"), 70 },
+                                  { QStringLiteral("normal"), 160 },
+                                  { QStringLiteral("10"), 250 } }
+            << QStringList{ QStringLiteral("50"), QStringLiteral("10") } << QList<double>{ 50, 10 }
+            << QList<int>{ 70, 250 };
+}
+
+void tst_TickLabelFinder::labels()
+{
+    QFETCH(Style, style);
+    QFETCH(QList<DrawnLabel>, drawn);
+    QFETCH(QStringList, texts);
+    QFETCH(QList<double>, values);
+    QFETCH(QList<int>, positions);
+
+    if (!reader().isAvailable()) {
+        QSKIP("The text recogniser or its English language data is not installed.");
+    }
+    const Figure figure = drawFigure(style, drawn);
+    const std::vector<TickLabel> labels =
+            findTickLabels(ScalePicture(figure.image), figure.strip, reader());
+
+    QStringList foundTexts;
+    QList<double> foundValues;
+    for (const TickLabel &label : labels) {
+        foundTexts << label.text;
+        foundValues << label.value;
+    }
+    QCOMPARE(foundTexts, texts);
+    QCOMPARE(foundValues, values);
+    for (size_t i = 0; i < labels.size(); ++i) {
+        QVERIFY2(std::abs(labels[i].position - positions[int(i)]) <= 1.0,
+                 qPrintable(QStringLiteral("%1 stands at %2, drawn at %3")
+                                    .arg(labels[i].text)
+                                    .arg(labels[i].position)
+                                    .arg(positions[int(i)])));
+        QCOMPARE(labels[i].at, figure.strip.pointAt(qRound(labels[i].position)));
+    }
+}
+
+void tst_TickLabelFinder::preparedCrop()
+{
+    // Light text on a dark crop, 8 pixels high: dark on white, its text scaled up to the
+    // height the recogniser reads best, with a white margin.
+    QImage crop(30, 12, QImage::Format_RGB32);
+    crop.fill(QColor(20, 20, 60));
+    QPainter painter(&crop);
+    painter.fillRect(QRect(4, 2, 3, 8), QColor(240, 240, 240));
+    painter.end();
+
+    const QImage prepared = LabelReader::prepare(crop);
+    QCOMPARE(prepared.format(), QImage::Format_Grayscale8);
+    QCOMPARE(prepared.height(), 26 + 2 * 13);
+    QCOMPARE(prepared.pixelColor(0, 0), QColor(Qt::white));
+    QCOMPARE(prepared.pixelColor(prepared.width() / 2, prepared.height() / 2), QColor(Qt::black));
+    QVERIFY(LabelReader::prepare(QImage()).isNull());
+}
+
+QTEST_MAIN(tst_TickLabelFinder)
+
+#include "tst_ticklabelfinder.moc"
