@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Writes the fuzzers' seed corpora: a few short count texts, a few small bitmaps of every
-# kind the replacement picture may be, and a few command lines of velmora-sample.
-#   fuzz/make-seeds.sh DIR    creates DIR/conversion, DIR/bitmap, DIR/picture and DIR/commandline
+# kind the replacement picture may be, a few command lines of velmora-sample, and a few small
+# figures with a labelled colour bar, drawn by matplotlib.
+#   fuzz/make-seeds.sh DIR    creates DIR/conversion, DIR/bitmap, DIR/picture, DIR/commandline
+#                             and DIR/findbar
 set -euo pipefail
 
 if [ $# -ne 1 ]; then
@@ -9,7 +11,7 @@ if [ $# -ne 1 ]; then
     exit 2
 fi
 out=$1
-mkdir -p "$out/conversion" "$out/bitmap" "$out/picture" "$out/commandline"
+mkdir -p "$out/conversion" "$out/bitmap" "$out/picture" "$out/commandline" "$out/findbar"
 
 # ---- Count texts --------------------------------------------------------------------------
 # The conversion fuzzer reads an even first byte as "one byte per character" and an odd one as
@@ -167,3 +169,54 @@ printf '#define b_width 8\n#define b_height 2\nstatic unsigned char b_bits[] = {
     >"$out/picture/bar-8x2.xbm"
 printf '/* XPM */\nstatic char *b[] = {\n"2 1 2 1",\n"a c #FE3301",\n"b c #0000FF",\n"ab"};\n' \
     >"$out/picture/bar-2x1.xpm"
+
+# ---- Figures with a colour bar ----------------------------------------------------------
+# Small figures as plotting users make them, at a low resolution so that each is a few
+# kilobytes and within the bar fuzzer's pixel limit: a heat map with a vertical continuous bar,
+# a horizontal stepped bar, a logarithmic bar and a bar on its own, as PNG and JPEG.
+/usr/bin/python3 - "$out/findbar" <<'PYTHON'
+import sys
+
+import matplotlib
+
+matplotlib.use("Agg")
+import matplotlib.pyplot as plt  # noqa: E402
+from matplotlib.colors import BoundaryNorm, LogNorm  # noqa: E402
+
+out = sys.argv[1]
+DPI = 80
+field = [[(row * 5 + column * 3) % 11 for column in range(6)] for row in range(5)]
+
+
+def save(figure, name):
+    figure.savefig(f"{out}/{name}.png", dpi=DPI, metadata={"Software": None})
+    figure.savefig(f"{out}/{name}.jpg", dpi=DPI, pil_kwargs={"quality": 60})
+    plt.close(figure)
+
+
+figure, axes = plt.subplots(figsize=(2.4, 1.8))
+image = axes.imshow(field, cmap="viridis", vmin=0, vmax=10)
+figure.colorbar(image, ticks=[0, 5, 10], aspect=8)
+axes.set_axis_off()
+save(figure, "vertical-viridis")
+
+figure, axes = plt.subplots(figsize=(2.4, 2.0))
+norm = BoundaryNorm([-5, 0, 5, 10, 15, 20, 25], 256)
+image = axes.imshow([[value * 3 - 5 for value in row] for row in field], cmap="RdBu_r", norm=norm)
+figure.colorbar(image, orientation="horizontal", ticks=[-5, 5, 15, 25], aspect=10)
+axes.set_axis_off()
+save(figure, "horizontal-stepped")
+
+figure, axes = plt.subplots(figsize=(2.4, 1.8))
+image = axes.imshow([[10 ** (value / 3.5) for value in row] for row in field], cmap="magma",
+                    norm=LogNorm(1, 1000))
+figure.colorbar(image, aspect=8)
+axes.set_axis_off()
+save(figure, "log-magma")
+
+figure = plt.figure(figsize=(0.9, 2.0))
+bar_axes = figure.add_axes([0.2, 0.05, 0.25, 0.9])
+figure.colorbar(plt.cm.ScalarMappable(plt.Normalize(0, 1), "plasma"), cax=bar_axes,
+                ticks=[0, 0.5, 1])
+save(figure, "bar-alone")
+PYTHON

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian machine for Velmora, builds it and then starts it or runs its tests.
-#   tools/setup.sh run    install what is missing, build (Release), start the program
+#   tools/setup.sh run    install what is missing, build the programs (Release), start the window
 #   tools/setup.sh test   install what is missing, build (Release), run every test
 #   tools/setup.sh bench  install what is missing, build (Release) with the benchmarks, run them
 #   tools/setup.sh package  install what is missing, build (Release), make the Debian package
@@ -71,7 +71,13 @@ if [ "$mode" = bench ]; then
     benchmarks=ON
 fi
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVELMORA_BUILD_BENCHMARKS=$benchmarks
-cmake --build "$build" --parallel "$(nproc)"
+# Starting the program needs only the two programs and what they link; the tests, the benchmark
+# harness and the package's pages are built by the modes that use them.
+targets=()
+if [ "$mode" = run ]; then
+    targets=(--target velmora velmora-sample)
+fi
+cmake --build "$build" --parallel "$(nproc)" "${targets[@]}"
 
 if [ "$mode" = run ]; then
     exec "$build/app/velmora"
