@@ -11,8 +11,9 @@
 
 namespace {
 
-constexpr int StartTimeoutMs = 10'000;
-constexpr int ResultTimeoutMs = 15'000;
+// Upper bounds only: under the sanitizers and on a busy machine the real program starts slowly.
+constexpr int StartTimeoutMs = 60'000;
+constexpr int ResultTimeoutMs = 60'000;
 // Where the window puts its picture control and its swatch list (the swatches 16 rows each).
 const QPoint PictureOrigin(8, 32);
 const QPoint SwatchListOrigin(728, 128);
