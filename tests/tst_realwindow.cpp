@@ -87,6 +87,14 @@ void tst_RealWindow::clickIntoAColourBar()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), display);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    // Under the sanitizers: the keyboard library of the X platform copies a name with strndup()
+    // from a buffer that has no terminating zero, which strndup() allows but the strict string
+    // checks report, so the program would stop before its window is shown.
+    if (environment.contains(QStringLiteral("ASAN_OPTIONS"))) {
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           environment.value(QStringLiteral("ASAN_OPTIONS"))
+                                   + QStringLiteral(":strict_string_checks=0"));
+    }
     Program velmora;
     velmora.process().setProcessEnvironment(environment);
     velmora.process().start(QStringLiteral(VELMORA), { figure });
