@@ -98,18 +98,18 @@ def cell_grid(columns, rows, seed):
     return grid  # row 0 at the bottom
 
 
-def to_value(g, spec):
-    low, high = spec["low"], spec["high"]
-    if spec["scale"] == "log":
+def to_value(g, plan):
+    low, high = plan["low"], plan["high"]
+    if plan["scale"] == "log":
         return 10 ** (math.log10(low) + g * (math.log10(high) - math.log10(low)))
     return low + g * (high - low)
 
 
-def field_grid(spec):
+def field_grid(plan):
     """The drawn grid of g, row 0 at the bottom, and whether it is of coarse cells."""
-    if spec["field"] == "cells":
-        columns, rows = spec.get("cells", (12, 9))
-        return cell_grid(columns, rows, spec["seed"]), True
+    if plan["field"] == "cells":
+        columns, rows = plan.get("cells", (12, 9))
+        return cell_grid(columns, rows, plan["seed"]), True
     columns, rows = 400, 300
     u = (np.arange(columns) + 0.5) / columns
     v = (np.arange(rows) + 0.5) / rows
@@ -120,51 +120,51 @@ def field_grid(spec):
 # ---------------------------------------------------------------------------------------------
 # matplotlib
 
-def mpl_colormap(spec, colours=None):
+def mpl_colormap(plan, colours=None):
     if colours is None:
-        name = MPL_MAPS[spec["cmap"]]
-        if spec["kind"] == "stepped" and spec["mpl"] == "lut":
-            return plt.get_cmap(name, spec["steps"])
+        name = MPL_MAPS[plan["cmap"]]
+        if plan["kind"] == "stepped" and plan["mpl"] == "lut":
+            return plt.get_cmap(name, plan["steps"])
         return plt.get_cmap(name)
     return mcolors.ListedColormap([np.array(colours) / 255.0] * 256)
 
 
-def mpl_draw(spec, path, colours=None):
+def mpl_draw(plan, path, colours=None):
     """Draws the figure; colours None: with its colour map, else with that one colour."""
-    grid, _ = field_grid(spec)
-    values = to_value(grid, spec)
-    width, height = spec["size"]
-    dpi = spec["dpi"]
+    grid, _ = field_grid(plan)
+    values = to_value(grid, plan)
+    width, height = plan["size"]
+    dpi = plan["dpi"]
     figure = plt.figure(figsize=(width / dpi, height / dpi), dpi=dpi)
     axes = figure.add_subplot()
-    cmap = mpl_colormap(spec, colours)
-    real = mpl_colormap(spec)
-    if spec["extend"]:
+    cmap = mpl_colormap(plan, colours)
+    real = mpl_colormap(plan)
+    if plan["extend"]:
         cmap = cmap.with_extremes(under=real(0.0) if colours is None else np.array(GREY) / 255,
                                   over=real(1.0) if colours is None else np.array(GREY) / 255)
-    low, high = spec["low"], spec["high"]
+    low, high = plan["low"], plan["high"]
     extent = (0.0, 4.0, 0.0, 3.0)
-    levels = np.linspace(low, high, spec["steps"] + 1) if spec["kind"] == "stepped" else None
-    if spec["scale"] == "log":
+    levels = np.linspace(low, high, plan["steps"] + 1) if plan["kind"] == "stepped" else None
+    if plan["scale"] == "log":
         norm = mcolors.LogNorm(vmin=low, vmax=high)
-    elif spec["kind"] == "stepped" and spec["mpl"] == "boundary":
+    elif plan["kind"] == "stepped" and plan["mpl"] == "boundary":
         norm = mcolors.BoundaryNorm(levels, ncolors=cmap.N)
     else:
         norm = mcolors.Normalize(vmin=low, vmax=high)
-    extend = "both" if spec["extend"] else "neither"
-    style = spec["mpl_plot"]
-    if spec["kind"] == "stepped" and spec["mpl"] == "contourf":
+    extend = "both" if plan["extend"] else "neither"
+    style = plan["mpl_plot"]
+    if plan["kind"] == "stepped" and plan["mpl"] == "contourf":
         columns, rows = 300, 225
         u = (np.arange(columns) + 0.5) / columns
         v = (np.arange(rows) + 0.5) / rows
         x = extent[0] + u * (extent[1] - extent[0])
         y = extent[2] + v * (extent[3] - extent[2])
         uu, vv = np.meshgrid(u, v)
-        contour_values = to_value(smooth_field(uu, vv), spec)
+        contour_values = to_value(smooth_field(uu, vv), plan)
         if colours is not None:
             mappable = axes.contourf(x, y, contour_values, levels=levels, colors=[
                 np.array(colours) / 255.0], extend=extend)
-            if spec["extend"]:
+            if plan["extend"]:
                 mappable.cmap = mappable.cmap.with_extremes(under=np.array(GREY) / 255,
                                                             over=np.array(GREY) / 255)
                 mappable.changed()
@@ -180,13 +180,13 @@ def mpl_draw(spec, path, colours=None):
     else:
         mappable = axes.imshow(values, cmap=cmap, norm=norm, origin="lower", extent=extent,
                                interpolation="nearest", aspect="auto")
-    orientation = spec["orientation"]
+    orientation = plan["orientation"]
     colorbar = figure.colorbar(mappable, ax=axes, orientation=orientation, extend=extend,
                                fraction=0.06 if orientation == "vertical" else 0.08,
                                pad=0.04 if orientation == "vertical" else 0.12)
-    if spec.get("label"):
-        colorbar.set_label(spec["label"])
-    axes.set_title(spec.get("title", ""))
+    if plan.get("label"):
+        colorbar.set_label(plan["label"])
+    axes.set_title(plan.get("title", ""))
     axes.set_xlabel("x (km)")
     axes.set_ylabel("y (km)")
     figure.savefig(path, dpi=dpi)
@@ -205,16 +205,16 @@ def mpl_draw(spec, path, colours=None):
                                     figure_height - corners[0][1])}
 
 
-def mpl_colours(spec):
+def mpl_colours(plan):
     """The colours along the bar from its low end to its high end."""
-    cmap = mpl_colormap(spec)
+    cmap = mpl_colormap(plan)
     positions = (np.arange(SAMPLES) + 0.5) / SAMPLES
-    if spec["kind"] == "stepped":
-        steps = spec["steps"]
+    if plan["kind"] == "stepped":
+        steps = plan["steps"]
         block = np.minimum((positions * steps).astype(int), steps - 1)
-        if spec["mpl"] == "lut":
+        if plan["mpl"] == "lut":
             rgba = cmap(block)
-        elif spec["mpl"] == "boundary":
+        elif plan["mpl"] == "boundary":
             # BoundaryNorm spreads the blocks over the whole colour map.
             index = np.round(block * (cmap.N - 1) / (steps - 1)).astype(int)
             rgba = cmap(index)
@@ -229,24 +229,24 @@ def mpl_colours(spec):
 # ---------------------------------------------------------------------------------------------
 # gnuplot
 
-def gnuplot_palette_lines(spec, colours):
+def gnuplot_palette_lines(plan, colours):
     if colours == CODE:
         return ["set palette defined (%s)" % ", ".join(
             '%.9f "#%02x%02x%02x"' % ((t,) + rgb) for t, rgb in code_points())]
     if colours is not None:
         hex_colour = "#%02x%02x%02x" % tuple(colours)
         return ['set palette defined (0 "%s", 1 "%s")' % (hex_colour, hex_colour)]
-    family = spec["cmap"]
+    family = plan["cmap"]
     if family.startswith("rainbow"):
         lines = ["set palette rgbformulae 33,13,10"]
     elif family.startswith("grey"):
         lines = ["set palette gray"]
     elif family == "perceptual2":
         lines = ["set palette rgbformulae 7,5,15"]
-    elif spec["kind"] == "stepped":
+    elif plan["kind"] == "stepped":
         # A stepped palette as gnuplot users write one: each colour from one step to the next.
         cmap = plt.get_cmap(MPL_MAPS[family])
-        steps = spec["steps"]
+        steps = plan["steps"]
         points = []
         for i in range(steps):
             colour = "#%02x%02x%02x" % tuple(int(round(c * 255))
@@ -261,54 +261,54 @@ def gnuplot_palette_lines(spec, colours):
     return lines
 
 
-def gnuplot_boxes(spec):
+def gnuplot_boxes(plan):
     """The plot's left, right, bottom and top and the colour box's origin and size, in
     fractions of the picture from its bottom left."""
-    if spec["orientation"] == "horizontal":
+    if plan["orientation"] == "horizontal":
         return (0.12, 0.95, 0.3, 0.92), (0.12, 0.08, 0.83, 0.05)
     return (0.12, 0.78, 0.12, 0.92), (0.83, 0.12, 0.04, 0.80)
 
 
-def gnuplot_geometry(spec):
+def gnuplot_geometry(plan):
     """Where the colour box's low and high ends fall, in picture pixels along the bar."""
     # Both terminals put a fraction f of the width at the centre of pixel f * (width - 1) (the
     # same upwards); libgd's rows lie half a pixel lower. Measured on their tick marks.
-    width, height = spec["size"]
-    row_shift = 0.5 if spec["gnuplot_term"] == "png" else 0.0
-    _, (x, y, w, h) = gnuplot_boxes(spec)
-    if spec["orientation"] == "horizontal":
+    width, height = plan["size"]
+    row_shift = 0.5 if plan["gnuplot_term"] == "png" else 0.0
+    _, (x, y, w, h) = gnuplot_boxes(plan)
+    if plan["orientation"] == "horizontal":
         return {"ends": [x * (width - 1) + 0.5, (x + w) * (width - 1) + 0.5]}
     return {"ends": [(1 - y) * (height - 1) + 0.5 + row_shift,
                      (1 - y - h) * (height - 1) + 0.5 + row_shift]}
 
 
-def gnuplot_script(spec, path, colours, data_path):
-    width, height = spec["size"]
-    terminal = spec["gnuplot_term"]
-    font = "DejaVu Sans,%d" % max(8, round(10 * spec["dpi"] / 100))
+def gnuplot_script(plan, path, colours, data_path):
+    width, height = plan["size"]
+    terminal = plan["gnuplot_term"]
+    font = "DejaVu Sans,%d" % max(8, round(10 * plan["dpi"] / 100))
     if terminal == "png":
         term = 'set terminal png truecolor size %d,%d font "%s"' % (width, height, font)
     else:
         term = 'set terminal pngcairo size %d,%d font "%s"' % (width, height, font)
     lines = [term, 'set output "%s"' % path]
-    lines += gnuplot_palette_lines(spec, colours)
-    if spec["kind"] == "stepped" and colours is None:
-        lines.append("set palette maxcolors %d" % spec["steps"])
+    lines += gnuplot_palette_lines(plan, colours)
+    if plan["kind"] == "stepped" and colours is None:
+        lines.append("set palette maxcolors %d" % plan["steps"])
     lines += ["unset key", "set xrange [0:4]", "set yrange [0:3]", "set xlabel 'x (km)'",
               "set ylabel 'y (km)'", "set tics out"]
-    if spec["scale"] == "log":
+    if plan["scale"] == "log":
         lines.append("set log cb")
-    lines.append("set cbrange [%r:%r]" % (spec["low"], spec["high"]))
+    lines.append("set cbrange [%r:%r]" % (plan["low"], plan["high"]))
     # The plot and the box are placed in fractions of the picture, so that the box's ends are
     # known to a fraction of a pixel.
-    plot_box, colour_box = gnuplot_boxes(spec)
+    plot_box, colour_box = gnuplot_boxes(plan)
     lines += ["set lmargin at screen %g" % plot_box[0], "set rmargin at screen %g" % plot_box[1],
               "set bmargin at screen %g" % plot_box[2], "set tmargin at screen %g" % plot_box[3]]
     lines.append("set colorbox %s user origin screen %g,%g size screen %g,%g" % (
-        spec["orientation"], *colour_box))
-    if spec.get("title"):
-        lines.append("set title '%s'" % spec["title"])
-    rows, columns = spec["grid_shape"]
+        plan["orientation"], *colour_box))
+    if plan.get("title"):
+        lines.append("set title '%s'" % plan["title"])
+    rows, columns = plan["grid_shape"]
     dx, dy = 4.0 / columns, 3.0 / rows
     lines.append("plot '%s' binary array=(%d,%d) format='%%float32' dx=%r dy=%r "
                  "origin=(%r,%r) with image" % (data_path, columns, rows, dx, dy, dx / 2,
@@ -316,21 +316,21 @@ def gnuplot_script(spec, path, colours, data_path):
     return "\n".join(lines) + "\n"
 
 
-def gnuplot_draw(spec, path, colours, work):
-    grid, _ = field_grid(spec)
-    values = to_value(grid, spec).astype("<f4")
-    spec["grid_shape"] = values.shape
+def gnuplot_draw(plan, path, colours, work):
+    grid, _ = field_grid(plan)
+    values = to_value(grid, plan).astype("<f4")
+    plan["grid_shape"] = values.shape
     data_path = os.path.join(work, "field.bin")
     values.tofile(data_path)
     script = os.path.join(work, "figure.gp")
     with open(script, "w") as out:
-        out.write(gnuplot_script(spec, path, colours, data_path))
+        out.write(gnuplot_script(plan, path, colours, data_path))
     subprocess.run(["gnuplot", script], check=True, capture_output=True)
 
 
-def gnuplot_colours(spec, work):
+def gnuplot_colours(plan, work):
     script = os.path.join(work, "palette.gp")
-    lines = ["set terminal dumb"] + gnuplot_palette_lines(spec, None)
+    lines = ["set terminal dumb"] + gnuplot_palette_lines(plan, None)
     lines += ["test palette", "do for [i=1:|$PALETTE|] { print $PALETTE[i] }"]
     with open(script, "w") as out:
         out.write("\n".join(lines) + "\n")
@@ -339,10 +339,10 @@ def gnuplot_colours(spec, work):
             if len(line.split()) == 5]
     table = np.array([row[1:4] for row in rows])
     positions = (np.arange(SAMPLES) + 0.5) / SAMPLES
-    if spec["kind"] == "stepped":
+    if plan["kind"] == "stepped":
         # With maxcolors N, block i has the palette's colour at i / (N - 1): the first block
         # its low end, the last its high end.
-        steps = spec["steps"]
+        steps = plan["steps"]
         block = np.minimum((positions * steps).astype(int), steps - 1)
         positions = block / (steps - 1.0)
         index = np.minimum(np.round(positions * (len(table) - 1)).astype(int), len(table) - 1)
@@ -390,17 +390,17 @@ def write_cpt(path, segments, extras):
             cpt.write("%s\t%s\n" % (key, "/".join("%g" % c for c in colour)))
 
 
-def gmt_makecpt(spec, work):
-    low, high = spec["low"], spec["high"]
-    command = ["gmt", "makecpt", "-C" + GMT_MAPS[spec["cmap"]], "-D", "-Fr"]
-    if spec["scale"] == "log":
+def gmt_makecpt(plan, work):
+    low, high = plan["low"], plan["high"]
+    command = ["gmt", "makecpt", "-C" + GMT_MAPS[plan["cmap"]], "-D", "-Fr"]
+    if plan["scale"] == "log":
         a, b = math.log10(low), math.log10(high)
         command += ["-T%r/%r/%r" % (a, b, (b - a) / 64), "-Q", "-Z"]
-    elif spec["kind"] == "stepped":
-        command += ["-T%r/%r/%r" % (low, high, (high - low) / spec["steps"])]
+    elif plan["kind"] == "stepped":
+        command += ["-T%r/%r/%r" % (low, high, (high - low) / plan["steps"])]
     else:
         command += ["-T%r/%r/%r" % (low, high, (high - low) / 128), "-Z"]
-    if spec["cmap"] == "grey2":
+    if plan["cmap"] == "grey2":
         command.append("-I")
     result = subprocess.run(command, check=True, capture_output=True, text=True, cwd=work)
     path = os.path.join(work, "real.cpt")
@@ -409,9 +409,9 @@ def gmt_makecpt(spec, work):
     return path
 
 
-def gmt_draw(spec, path, colours, work):
-    grid, _ = field_grid(spec)
-    values = to_value(grid, spec)
+def gmt_draw(plan, path, colours, work):
+    grid, _ = field_grid(plan)
+    values = to_value(grid, plan)
     rows, columns = values.shape
     xyz = os.path.join(work, "field.xyz")
     u = (np.arange(columns) + 0.5) / columns * 4.0
@@ -422,11 +422,11 @@ def gmt_draw(spec, path, colours, work):
     subprocess.run(["gmt", "xyz2grd", xyz, "-G" + nc, "-R0/4/0/3", "-r",
                     "-I%r/%r" % (4.0 / columns, 3.0 / rows)], check=True, capture_output=True,
                    cwd=work)
-    real = gmt_makecpt(spec, work)
+    real = gmt_makecpt(plan, work)
     cpt = real
     if colours == CODE:
         points = code_points()
-        segments = [(to_value(t0, spec), list(c0), to_value(t1, spec), list(c1))
+        segments = [(to_value(t0, plan), list(c0), to_value(t1, plan), list(c1))
                     for (t0, c0), (t1, c1) in zip(points, points[1:])]
         cpt = os.path.join(work, "code.cpt")
         write_cpt(cpt, segments, {"B": list(GREY), "F": list(GREY), "N": [128] * 3})
@@ -437,24 +437,24 @@ def gmt_draw(spec, path, colours, work):
         extras = {"B": list(GREY), "F": list(GREY), "N": extras.get("N", [128] * 3)}
         cpt = os.path.join(work, "one.cpt")
         write_cpt(cpt, segments, extras)
-    width, height = spec["size"]  # in cm for GMT
-    bar_length = height * 0.9 if spec["orientation"] == "vertical" else width * 0.9
-    bar_width = 0.5 if spec["orientation"] == "vertical" else 0.45
-    if spec["orientation"] == "vertical":
+    width, height = plan["size"]  # in cm for GMT
+    bar_length = height * 0.9 if plan["orientation"] == "vertical" else width * 0.9
+    bar_width = 0.5 if plan["orientation"] == "vertical" else 0.45
+    if plan["orientation"] == "vertical":
         position = "-DJRM+o0.6c/0+w%gc/%gc" % (bar_length, bar_width)
     else:
         position = "-DJBC+o0/1.2c+w%gc/%gc+h" % (bar_length, bar_width)
-    if spec["extend"]:
+    if plan["extend"]:
         position += "+e"
     frame = ["-Bxaf+lx (km)", "-Byaf+ly (km)", "-BWSne"]
     bar = ["-C" + cpt, position]
-    if spec["scale"] == "log":
+    if plan["scale"] == "log":
         bar += ["-Q", "-Bx1pf3"]
     else:
         bar += ["-Baf"]
     stem = os.path.join(work, "gmtfigure")
     script = [
-        "gmt begin %s png E%d" % (stem, spec["dpi"]),
+        "gmt begin %s png E%d" % (stem, plan["dpi"]),
         "gmt grdimage %s -JX%gc/%gc -C%s %s" % (nc, width, height, cpt,
                                                  " ".join("'%s'" % f for f in frame)),
         "gmt colorbar %s" % " ".join("'%s'" % f for f in bar),
@@ -468,11 +468,11 @@ def gmt_draw(spec, path, colours, work):
     shutil.move(stem + ".png", path)
 
 
-def gmt_colours(spec, work):
-    segments, _ = read_cpt(gmt_makecpt(spec, work))
+def gmt_colours(plan, work):
+    segments, _ = read_cpt(gmt_makecpt(plan, work))
     positions = (np.arange(SAMPLES) + 0.5) / SAMPLES
-    low, high = spec["low"], spec["high"]
-    if spec["scale"] == "log":
+    low, high = plan["low"], plan["high"]
+    if plan["scale"] == "log":
         z = 10 ** (math.log10(low) + positions * (math.log10(high) - math.log10(low)))
     else:
         z = low + positions * (high - low)
@@ -507,7 +507,7 @@ def rectangle_of(box):
     return [columns.start, rows.start, columns.stop - columns.start, rows.stop - rows.start]
 
 
-def recover_layout(spec, red_path, blue_path, geometry=None, code=None):
+def recover_layout(plan, red_path, blue_path, geometry=None, code=None):
     red = np.asarray(Image.open(red_path).convert("RGB")).astype(int)
     blue = np.asarray(Image.open(blue_path).convert("RGB")).astype(int)
     if red.shape != blue.shape:
@@ -517,7 +517,7 @@ def recover_layout(spec, red_path, blue_path, geometry=None, code=None):
     labels, found = components(full)
     if len(found) < 2:
         raise RuntimeError("fewer than two coloured parts")
-    vertical = spec["orientation"] == "vertical"
+    vertical = plan["orientation"] == "vertical"
 
     def elongation(box):
         x, y, w, h = rectangle_of(box)
@@ -555,13 +555,13 @@ def recover_layout(spec, red_path, blue_path, geometry=None, code=None):
         edge_high = (float(reach.max() + 1) + end + 1) / 2
         bar = {"from": [start, centre], "to": [end, centre], "thickness": h}
         position_from, position_to = start + 0.5, end + 0.5
-    low, high = spec["low"], spec["high"]
+    low, high = plan["low"], plan["high"]
     if geometry:
         edge_low, edge_high = geometry["ends"]
 
     def value_at(position):
         t = (position - edge_low) / (edge_high - edge_low)
-        if spec["scale"] == "log":
+        if plan["scale"] == "log":
             return 10 ** (math.log10(low) + t * (math.log10(high) - math.log10(low)))
         return low + t * (high - low)
 
@@ -587,8 +587,8 @@ def recover_layout(spec, red_path, blue_path, geometry=None, code=None):
             residual = np.abs(coarse[inside] - (offset + slope * positions[inside]))
         bar["fit_residual_px"] = float(np.percentile(residual, 95) / abs(slope))
         low_position, high_position = (end, start) if vertical else (start, end)
-        bar["range"] = [float(to_value(offset + slope * low_position, spec)),
-                        float(to_value(offset + slope * high_position, spec))]
+        bar["range"] = [float(to_value(offset + slope * low_position, plan)),
+                        float(to_value(offset + slope * high_position, plan))]
     # The area's edges, touched pixels included (a frame half covering a pixel).
     ax, ay, aw, ah = area_rect
     area_touched = touched.copy()
@@ -605,10 +605,10 @@ def recover_layout(spec, red_path, blue_path, geometry=None, code=None):
     return bar, area_rect, edges, area_full
 
 
-def truth_values(spec, area_rect, edges, area_full, code=None):
+def truth_values(plan, area_rect, edges, area_full, code=None):
     ax, ay, aw, ah = area_rect
     if code is not None:
-        values = to_value(decode(code[ay:ay + ah, ax:ax + aw]), spec).astype(np.float32)
+        values = to_value(decode(code[ay:ay + ah, ax:ax + aw]), plan).astype(np.float32)
         values[~area_full] = np.nan
         return values
     left, right, top, bottom = edges
@@ -617,7 +617,7 @@ def truth_values(spec, area_rect, edges, area_full, code=None):
     u = (px - left) / (right - left)
     v = (bottom - py) / (bottom - top)
     uu, vv = np.meshgrid(u, v)
-    grid, coarse = field_grid(spec)
+    grid, coarse = field_grid(plan)
     rows, columns = grid.shape
     if coarse:
         cu = np.clip((uu * columns).astype(int), 0, columns - 1)
@@ -632,35 +632,35 @@ def truth_values(spec, area_rect, edges, area_full, code=None):
     else:
         g = smooth_field(uu, vv)
         clean = np.ones_like(g, dtype=bool)
-        if spec["kind"] == "stepped":
+        if plan["kind"] == "stepped":
             # A pixel near the edge between two blocks may show either: the drawn grid's cells
             # reach a little beyond the pixel's corners.
-            steps = spec["steps"]
+            steps = plan["steps"]
             du = 0.5 / (right - left) + 1.0 / min(columns, 300)
             dv = 0.5 / (bottom - top) + 1.0 / min(rows, 225)
             blocks = [np.floor(np.clip(smooth_field(uu + su * du, vv + sv * dv), 0, 1 - 1e-9)
                                * steps) for su in (-1, 1) for sv in (-1, 1)]
             clean = np.all([b == blocks[0] for b in blocks], axis=0)
-    values = to_value(g, spec).astype(np.float32)
+    values = to_value(g, plan).astype(np.float32)
     values[~(clean & area_full)] = np.nan
     return values
 
 
 # ---------------------------------------------------------------------------------------------
 
-def draw_one(spec, folder):
-    name = spec["name"]
+def draw_one(plan, folder):
+    name = plan["name"]
     work = tempfile.mkdtemp(prefix="figure-")
     try:
-        producer = spec["producer"]
+        producer = plan["producer"]
 
         def draw(path, colours):
             if producer == "matplotlib":
-                return mpl_draw(spec, path, colours)
+                return mpl_draw(plan, path, colours)
             elif producer == "gnuplot":
-                gnuplot_draw(spec, path, colours, work)
+                gnuplot_draw(plan, path, colours, work)
             else:
-                gmt_draw(spec, path, colours, work)
+                gmt_draw(plan, path, colours, work)
 
         real = os.path.join(work, "real.png")
         red = os.path.join(work, "red.png")
@@ -675,17 +675,17 @@ def draw_one(spec, folder):
             code = np.asarray(Image.open(coded).convert("RGB")).astype(int)
         if producer == "gnuplot":
             # gnuplot draws its smooth box in steps that lag behind its axis; the axis counts.
-            geometry = gnuplot_geometry(spec)
-        bar, area_rect, edges, area_full = recover_layout(spec, red, blue, geometry, code)
+            geometry = gnuplot_geometry(plan)
+        bar, area_rect, edges, area_full = recover_layout(plan, red, blue, geometry, code)
         if producer == "matplotlib":
-            colours = mpl_colours(spec)
+            colours = mpl_colours(plan)
         elif producer == "gnuplot":
-            colours = gnuplot_colours(spec, work)
+            colours = gnuplot_colours(plan, work)
         else:
-            colours = gmt_colours(spec, work)
-        values = truth_values(spec, area_rect, edges, area_full, code)
+            colours = gmt_colours(plan, work)
+        values = truth_values(plan, area_rect, edges, area_full, code)
         image = Image.open(real).convert("RGB")
-        if spec["format"] == "jpeg":
+        if plan["format"] == "jpeg":
             picture = name + ".jpg"
             image.save(os.path.join(folder, picture), "JPEG", quality=75)
         else:
@@ -693,14 +693,14 @@ def draw_one(spec, folder):
             image.save(os.path.join(folder, picture), "PNG")
         values.astype("<f4").tofile(os.path.join(folder, name + ".values.f32"))
         truth = {
-            "name": name, "picture": picture, "producer": producer, "format": spec["format"],
-            "size": [image.width, image.height], "colour_map": spec["cmap"],
-            "orientation": spec["orientation"], "kind": spec["kind"],
-            "steps": spec["steps"] if spec["kind"] == "stepped" else 0,
-            "scale": spec["scale"], "extend": spec["extend"], "field": spec["field"],
+            "name": name, "picture": picture, "producer": producer, "format": plan["format"],
+            "size": [image.width, image.height], "colour_map": plan["cmap"],
+            "orientation": plan["orientation"], "kind": plan["kind"],
+            "steps": plan["steps"] if plan["kind"] == "stepped" else 0,
+            "scale": plan["scale"], "extend": plan["extend"], "field": plan["field"],
             "from": bar["from"], "to": bar["to"], "thickness": bar["thickness"],
             "range": bar["range"], "range_fit_residual_px": bar.get("fit_residual_px"),
-            "limits": [spec["low"], spec["high"]], "area": area_rect, "values": name + ".values.f32",
+            "limits": [plan["low"], plan["high"]], "area": area_rect, "values": name + ".values.f32",
             "colours": ["#%02X%02X%02X" % tuple(int(round(c * 255)) for c in colour[:3])
                         for colour in colours],
         }
@@ -734,14 +734,14 @@ def figure(producer, cmap, orientation="vertical", kind="continuous", steps=0, v
            extend=False, size=None, dpi=100, fmt="png", field="smooth", seed=1, **extra):
     low, high = RANGES[values]
     scale = "log" if values.startswith("log") else "linear"
-    spec = {"producer": producer, "cmap": cmap, "orientation": orientation, "kind": kind,
+    plan = {"producer": producer, "cmap": cmap, "orientation": orientation, "kind": kind,
             "steps": steps, "low": low, "high": high, "scale": scale, "extend": extend,
             "dpi": dpi, "format": fmt, "field": field, "seed": seed, "mpl": "lut",
             "mpl_plot": "imshow", "gnuplot_term": "pngcairo"}
     if size is None:
         size = {"matplotlib": (640, 480), "gnuplot": (640, 480), "GMT": (12, 8)}[producer]
-    spec["size"] = size
-    spec.update(extra)
+    plan["size"] = size
+    plan.update(extra)
     parts = [producer.lower(), cmap, orientation[0], kind[0] + (str(steps) if steps else ""),
              values]
     if extend:
@@ -749,19 +749,19 @@ def figure(producer, cmap, orientation="vertical", kind="continuous", steps=0, v
     if field == "cells":
         parts.append("cells")
     if producer == "matplotlib" and kind == "stepped":
-        parts.append(spec["mpl"])
-    if producer == "matplotlib" and spec["mpl_plot"] != "imshow":
-        parts.append(spec["mpl_plot"])
-    if producer == "gnuplot" and spec["gnuplot_term"] != "pngcairo":
-        parts.append(spec["gnuplot_term"])
+        parts.append(plan["mpl"])
+    if producer == "matplotlib" and plan["mpl_plot"] != "imshow":
+        parts.append(plan["mpl_plot"])
+    if producer == "gnuplot" and plan["gnuplot_term"] != "pngcairo":
+        parts.append(plan["gnuplot_term"])
     parts.append("%dx%d" % tuple(size) if producer != "GMT" else "%gx%gcm" % tuple(size))
     parts.append("%ddpi" % dpi)
-    spec["name"] = "-".join(parts) + ("" if fmt == "png" else "-q75")
-    return spec
+    plan["name"] = "-".join(parts) + ("" if fmt == "png" else "-q75")
+    return plan
 
 
 def full_set():
-    specs = []
+    plans = []
     maps = ["perceptual", "rainbow", "diverging", "grey", "perceptual2", "rainbow2",
             "diverging2", "grey2"]
     sizes_mpl = [((640, 480), 100), ((1200, 900), 150), ((400, 300), 80), ((1000, 800), 200)]
@@ -776,45 +776,45 @@ def full_set():
             orientation = "vertical" if i % 3 != 2 else "horizontal"
             size, dpi = sizes_mpl[i % len(sizes_mpl)]
             field = "cells" if i % 4 == 3 else "smooth"
-            specs.append(figure("matplotlib", cmap, orientation, values=values, size=size,
+            plans.append(figure("matplotlib", cmap, orientation, values=values, size=size,
                                 dpi=dpi, fmt=fmt, field=field, extend=(i % 2 == 1), seed=i,
                                 mpl_plot="pcolormesh" if i % 4 == 1 else "imshow"))
-            specs.append(figure("gnuplot", cmap, "horizontal" if i % 3 == 1 else "vertical",
+            plans.append(figure("gnuplot", cmap, "horizontal" if i % 3 == 1 else "vertical",
                                 values=values, size=sizes_gnuplot[i % 4], fmt=fmt,
                                 field=field, seed=i + 20,
                                 gnuplot_term="png" if i % 4 == 2 else "pngcairo"))
             gsize, gdpi = sizes_gmt[i % len(sizes_gmt)]
-            specs.append(figure("GMT", cmap, "horizontal" if i % 3 == 0 else "vertical",
+            plans.append(figure("GMT", cmap, "horizontal" if i % 3 == 0 else "vertical",
                                 values=values, size=gsize, dpi=gdpi, fmt=fmt, field=field,
                                 extend=(i % 2 == 0), seed=i + 40))
         # Stepped maps, 6 to 12 levels.
         for j, (steps, how) in enumerate([(8, "lut"), (6, "boundary"), (10, "contourf"),
                                           (12, "lut"), (7, "contourf")]):
             cmap = maps[j]
-            specs.append(figure("matplotlib", cmap, "vertical" if j % 2 == 0 else "horizontal",
+            plans.append(figure("matplotlib", cmap, "vertical" if j % 2 == 0 else "horizontal",
                                 "stepped", steps, values="positive" if j % 2 else "odd",
                                 fmt=fmt, mpl=how, extend=(how == "contourf" and j == 4),
                                 size=sizes_mpl[j % 4][0], dpi=sizes_mpl[j % 4][1]))
         for j, steps in enumerate([8, 6, 10]):
-            specs.append(figure("gnuplot", maps[j + 1], "vertical" if j != 1 else "horizontal",
+            plans.append(figure("gnuplot", maps[j + 1], "vertical" if j != 1 else "horizontal",
                                 "stepped", steps, values="positive", fmt=fmt,
                                 size=sizes_gnuplot[j]))
-            specs.append(figure("GMT", maps[j + 2], "vertical" if j != 2 else "horizontal",
+            plans.append(figure("GMT", maps[j + 2], "vertical" if j != 2 else "horizontal",
                                 "stepped", steps, values="positive" if j else "large",
                                 fmt=fmt, size=sizes_gmt[j][0], dpi=sizes_gmt[j][1],
                                 extend=(j == 1)))
         # Logarithmic bars.
         for j, values in enumerate(["log", "log-wide"]):
             orientation = "vertical" if j == 0 else "horizontal"
-            specs.append(figure("matplotlib", maps[j], orientation, values=values, fmt=fmt,
+            plans.append(figure("matplotlib", maps[j], orientation, values=values, fmt=fmt,
                                 extend=(j == 1)))
-            specs.append(figure("gnuplot", maps[j + 1], orientation, values=values, fmt=fmt))
-            specs.append(figure("GMT", maps[j], orientation, values=values, fmt=fmt,
+            plans.append(figure("gnuplot", maps[j + 1], orientation, values=values, fmt=fmt))
+            plans.append(figure("GMT", maps[j], orientation, values=values, fmt=fmt,
                                 extend=(j == 0)))
     # The large figure the speed is measured on.
-    specs.append(figure("matplotlib", "perceptual", size=(2000, 1500), dpi=200, values="odd",
+    plans.append(figure("matplotlib", "perceptual", size=(2000, 1500), dpi=200, values="odd",
                         timing=True))
-    return specs
+    return plans
 
 
 def test_set():
@@ -829,8 +829,8 @@ def test_set():
         "gnuplot": figure("gnuplot", "perceptual", "vertical", values="odd"),
         "gmt": figure("GMT", "perceptual", "vertical", values="positive"),
     }
-    for name, spec in figures.items():
-        spec["name"] = name
+    for name, plan in figures.items():
+        plan["name"] = name
     return list(figures.values())
 
 
@@ -844,25 +844,25 @@ def main():
     parser.add_argument("--keep", action="store_true",
                         help="keep the figures already drawn by this very generator")
     arguments = parser.parse_args()
-    specs = full_set() if arguments.set == "full" else test_set()
-    names = [spec["name"] for spec in specs]
+    plans = full_set() if arguments.set == "full" else test_set()
+    names = [plan["name"] for plan in plans]
     if len(set(names)) != len(names):
         sys.exit("two figures share a name")
     if arguments.only is not None:
-        specs = [spec for spec in specs if spec["name"] in arguments.only]
+        plans = [plan for plan in plans if plan["name"] in arguments.only]
     if arguments.list:
-        print("\n".join(spec["name"] for spec in specs))
+        print("\n".join(plan["name"] for plan in plans))
         return 0
     os.makedirs(arguments.folder, exist_ok=True)
-    drawn = specs
+    drawn = plans
     if arguments.keep:
         newest = os.path.getmtime(os.path.abspath(__file__))
 
-        def is_current(spec):
-            truth = os.path.join(arguments.folder, spec["name"] + ".json")
+        def is_current(plan):
+            truth = os.path.join(arguments.folder, plan["name"] + ".json")
             return os.path.exists(truth) and os.path.getmtime(truth) >= newest
 
-        drawn = [spec for spec in specs if not is_current(spec)]
+        drawn = [plan for plan in plans if not is_current(plan)]
     failures = 0
     with concurrent.futures.ProcessPoolExecutor(max_workers=max(1, arguments.jobs)) as pool:
         for name, problem in pool.map(draw_one, drawn, [arguments.folder] * len(drawn)):
@@ -871,10 +871,10 @@ def main():
                 print("%s: %s" % (name, problem), file=sys.stderr)
     if arguments.only is None:
         with open(os.path.join(arguments.folder, "figures.json"), "w") as out:
-            json.dump({"set": arguments.set, "figures": [spec["name"] for spec in specs]}, out,
+            json.dump({"set": arguments.set, "figures": [plan["name"] for plan in plans]}, out,
                       indent=1)
     print("%d figures drawn into %s, %d kept, %d failed" % (
-        len(drawn) - failures, arguments.folder, len(specs) - len(drawn), failures))
+        len(drawn) - failures, arguments.folder, len(plans) - len(drawn), failures))
     return 1 if failures else 0
 
 
