@@ -12,13 +12,13 @@ std::int64_t monotonicNanos()
 {
     // steady_clock is CLOCK_MONOTONIC on Linux, shared by every process on the machine.
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
-        std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
 }
 
 std::int64_t processCpuNanos()
 {
-    timespec now {};
+    timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
@@ -57,7 +57,7 @@ QMap<QString, QString> parseReport(const QByteArray &output)
         const int space = line.indexOf(' ');
         if (space > 0) {
             values.insert(QString::fromUtf8(line.left(space)),
-                QString::fromUtf8(line.mid(space + 1)).trimmed());
+                          QString::fromUtf8(line.mid(space + 1)).trimmed());
         }
     }
     return values;
@@ -84,4 +84,40 @@ QString grouped(qint64 number)
 QString milliseconds(double ms)
 {
     return QStringLiteral("%1 ms").arg(ms, 0, 'f', ms < 100 ? 1 : 0);
+}
+
+QString seconds(double millis)
+{
+    return millis < 1000 ? milliseconds(millis)
+                         : QStringLiteral("%1 s").arg(millis / 1000, 0, 'f', 2);
+}
+
+void progress(const QString &text)
+{
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
+void print(const QString &line)
+{
+    std::printf("%s\n", line.toUtf8().constData());
+}
+
+QString row(const QStringList &cells)
+{
+    return QStringLiteral("| ") + cells.join(QStringLiteral(" | ")) + QStringLiteral(" |");
+}
+
+QString rule(int columns)
+{
+    QStringList cells;
+    for (int i = 0; i < columns; ++i) {
+        cells << QStringLiteral("---");
+    }
+    return row(cells);
+}
+
+QString verdict(bool met)
+{
+    return met ? QStringLiteral("yes") : QStringLiteral("**no**");
 }

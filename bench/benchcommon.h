@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <vector>
@@ -32,5 +33,17 @@ QString grouped(qint64 number);
 
 /// A time in milliseconds as the tables show it: one decimal below 100 ms.
 QString milliseconds(double ms);
+/// A time in milliseconds, in seconds from one second on.
+QString seconds(double millis);
+
+/// A line on standard error telling how far the harness has come.
+void progress(const QString &text);
+/// A line of the tables on standard output.
+void print(const QString &line = QString());
+/// A row of a markdown table, and the rule under its head.
+QString row(const QStringList &cells);
+QString rule(int columns);
+/// "yes", or a bold "no", for a target met or missed.
+QString verdict(bool met);
 
 #endif

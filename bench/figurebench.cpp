@@ -54,42 +54,6 @@ constexpr int AreaSide = 1000;
 constexpr std::size_t ErrorsPerFigure = 20000;
 const QSize TimingSize(2000, 1500);
 
-void progress(const QString &text)
-{
-    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-    std::fflush(stderr);
-}
-
-void print(const QString &line = QString())
-{
-    std::printf("%s\n", line.toUtf8().constData());
-}
-
-QString row(const QStringList &cells)
-{
-    return QStringLiteral("| ") + cells.join(QStringLiteral(" | ")) + QStringLiteral(" |");
-}
-
-QString rule(int columns)
-{
-    QStringList cells;
-    for (int i = 0; i < columns; ++i) {
-        cells << QStringLiteral("---");
-    }
-    return row(cells);
-}
-
-QString seconds(double millis)
-{
-    return millis < 1000 ? milliseconds(millis)
-                         : QStringLiteral("%1 s").arg(millis / 1000, 0, 'f', 2);
-}
-
-QString verdict(bool met)
-{
-    return met ? QStringLiteral("yes") : QStringLiteral("**no**");
-}
-
 QString percent(double part, double whole)
 {
     if (whole <= 0) {

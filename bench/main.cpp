@@ -74,37 +74,7 @@ QImage largeFigure()
     return image;
 }
 
-void progress(const QString &text)
-{
-    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-    std::fflush(stderr);
-}
-
-void print(const QString &line = QString()) { std::printf("%s\n", line.toUtf8().constData()); }
-
-QString row(const QStringList &cells)
-{
-    return QStringLiteral("| ") + cells.join(QStringLiteral(" | ")) + QStringLiteral(" |");
-}
-
-QString rule(int columns)
-{
-    QStringList cells;
-    for (int i = 0; i < columns; ++i) {
-        cells << QStringLiteral("---");
-    }
-    return row(cells);
-}
-
-QString seconds(double millis)
-{
-    return millis < 1000 ? milliseconds(millis)
-                         : QStringLiteral("%1 s").arg(millis / 1000, 0, 'f', 2);
-}
-
 QString mebibytes(double kib) { return QStringLiteral("%1 MiB").arg(kib / 1024, 0, 'f', 0); }
-
-QString verdict(bool met) { return met ? QStringLiteral("yes") : QStringLiteral("**no**"); }
 
 struct ChildResult
 {
