@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // What a program started by a test left behind. The exit code stays -1 when the program did
 // not end by itself in time or crashed.
 struct Result
@@ -24,6 +26,8 @@ struct RunOptions
     QString outputFile;
     QString workingDirectory;
     int timeoutMs = 120000;
+    // Runs in the child before the program starts (such as giving up root).
+    std::function<void()> childSetup;
 };
 
 // Runs program to its end and returns its exit code and what it wrote.
@@ -32,6 +36,9 @@ inline Result runProgram(const QString &program, const QStringList &arguments,
 {
     QProcess process;
     process.setProcessEnvironment(options.environment);
+    if (options.childSetup) {
+        process.setChildProcessModifier(options.childSetup);
+    }
     if (!options.outputFile.isEmpty()) {
         process.setStandardOutputFile(options.outputFile);
     }

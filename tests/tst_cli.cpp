@@ -91,25 +91,16 @@ bool runsAsRoot() { return ::geteuid() == 0; }
 // Runs velmora-sample as nobody when the test runs as root, as the test's user otherwise.
 Result sampleAsAUser(const QStringList &arguments)
 {
-    QProcess process;
-    process.setChildProcessModifier([] {
+    RunOptions options;
+    options.timeoutMs = 60000;
+    options.childSetup = [] {
         if (runsAsRoot()) {
             if (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0) {
                 ::_exit(127);
             }
         }
-    });
-    process.start(Program, arguments);
-    Result result;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
-        process.kill();
-        process.waitForFinished();
-        return result;
-    }
-    result.exitCode = process.exitCode();
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    return result;
+    };
+    return runProgram(Program, arguments, options);
 }
 
 // Hands a path to the user sampleAsAUser() runs as.
