@@ -2,6 +2,7 @@
 
 #include "foundbar.h"
 #include "pixelsource.h"
+#include "stripprofile.h"
 #include "valuetext.h"
 
 #include <algorithm>
@@ -22,46 +23,13 @@ std::size_t slotOf(std::uint32_t color)
     return std::size_t((color * 2654435769u) >> (32 - SlotBits));
 }
 
-int medianOf(std::vector<int> &values)
-{
-    const auto middle = values.begin() + std::ptrdiff_t((values.size() - 1) / 2);
-    std::nth_element(values.begin(), middle, values.end());
-    return *middle;
-}
-
 } // namespace
 
 std::vector<ColorValue> stripColors(const PixelSource &picture, const FoundBar &bar)
 {
-    const QRect &rect = bar.strip.rect;
-    const bool vertical = bar.strip.isVertical();
-    const int first = vertical ? rect.left() : rect.top();
-    const int last = vertical ? rect.right() : rect.bottom();
-    const int start = vertical ? bar.from.y() : bar.from.x();
-    const int end = vertical ? bar.to.y() : bar.to.x();
-    const int step = end >= start ? 1 : -1;
     std::vector<ColorValue> colors;
-    std::vector<int> red;
-    std::vector<int> green;
-    std::vector<int> blue;
-    for (int along = start;; along += step) {
-        red.clear();
-        green.clear();
-        blue.clear();
-        for (int across = first; across <= last; ++across) {
-            const ColorValue color =
-                    vertical ? picture.pixel(across, along) : picture.pixel(along, across);
-            if (color != NoPixel) {
-                red.push_back(redOf(color));
-                green.push_back(greenOf(color));
-                blue.push_back(blueOf(color));
-            }
-        }
-        colors.push_back(red.empty() ? NoPixel
-                                     : colorValue(medianOf(red), medianOf(green), medianOf(blue)));
-        if (along == end) {
-            break;
-        }
+    for (const QRgb color : barColors(picture, bar)) {
+        colors.push_back(colorValue(qRed(color), qGreen(color), qBlue(color)));
     }
     return colors;
 }

@@ -43,8 +43,8 @@ private:
     std::vector<Slot> m_slots;
 };
 
-/// The colours of a found bar from its from end to its to end, one per position along it: the
-/// median, for red, green and blue separately, of the pixels across the strip there.
+/// The colours of a found bar from its from end to its to end, one per position along it, as
+/// the value map reads them.
 std::vector<ColorValue> stripColors(const PixelSource &picture, const FoundBar &bar);
 
 #endif

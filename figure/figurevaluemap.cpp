@@ -38,19 +38,6 @@ ColorValue valueOf(QRgb color)
     return colorValue(qRed(color), qGreen(color), qBlue(color));
 }
 
-// The picture's colours along the strip, as a QImage the strip profile reads.
-QImage imageOf(const PixelSource &picture, const BarStrip &strip)
-{
-    QImage image(strip.rect.size(), QImage::Format_RGB32);
-    for (int y = 0; y < strip.rect.height(); ++y) {
-        for (int x = 0; x < strip.rect.width(); ++x) {
-            const ColorValue color = picture.pixel(strip.rect.left() + x, strip.rect.top() + y);
-            image.setPixel(x, y, color == NoPixel ? qRgb(0, 0, 0) : rgbOf(color));
-        }
-    }
-    return image;
-}
-
 } // namespace
 
 struct FigureValueMap::Data
@@ -130,14 +117,7 @@ FigureValueMap::FigureValueMap(const PixelSource &picture, const FoundBar &bar,
     data.tolerance = tolerance;
     data.cache.resize(CacheSlots);
 
-    const BarStrip local{ QRect(QPoint(0, 0), bar.strip.rect.size()), bar.strip.orientation };
-    std::vector<QRgb> colors = stripColors(imageOf(picture, bar.strip), local);
-    // From the low end.
-    const bool fromStart =
-            bar.strip.isVertical() ? bar.from.y() <= bar.to.y() : bar.from.x() <= bar.to.x();
-    if (!fromStart) {
-        std::reverse(colors.begin(), colors.end());
-    }
+    const std::vector<QRgb> colors = barColors(picture, bar);
     const int length = int(colors.size());
     data.lastPosition = std::max(1, length - 1);
 

@@ -1,6 +1,8 @@
 #include "stripprofile.h"
 
 #include "figuregrid.h"
+#include "foundbar.h"
+#include "pixelsource.h"
 
 #include <QImage>
 
@@ -39,6 +41,21 @@ QRgb medianOf(std::vector<int> &red, std::vector<int> &green, std::vector<int> &
         return *centre;
     };
     return qRgb(middle(red), middle(green), middle(blue));
+}
+
+// The picture's colours along the strip, as a QImage the strip profile reads.
+QImage imageOf(const PixelSource &picture, const BarStrip &strip)
+{
+    QImage image(strip.rect.size(), QImage::Format_RGB32);
+    for (int y = 0; y < strip.rect.height(); ++y) {
+        for (int x = 0; x < strip.rect.width(); ++x) {
+            const ColorValue color = picture.pixel(strip.rect.left() + x, strip.rect.top() + y);
+            image.setPixel(x, y,
+                           color == NoPixel ? qRgb(0, 0, 0)
+                                            : qRgb(redOf(color), greenOf(color), blueOf(color)));
+        }
+    }
+    return image;
 }
 
 } // namespace
@@ -142,4 +159,16 @@ std::vector<ColorBlock> colorPlateaus(const std::vector<QRgb> &colors, int noise
         start = end + 1;
     }
     return plateaus;
+}
+
+std::vector<QRgb> barColors(const PixelSource &picture, const FoundBar &bar)
+{
+    const BarStrip local{ QRect(QPoint(0, 0), bar.strip.rect.size()), bar.strip.orientation };
+    std::vector<QRgb> colors = stripColors(imageOf(picture, bar.strip), local);
+    const bool fromStart =
+            bar.strip.isVertical() ? bar.from.y() <= bar.to.y() : bar.from.x() <= bar.to.x();
+    if (!fromStart) {
+        std::reverse(colors.begin(), colors.end());
+    }
+    return colors;
 }

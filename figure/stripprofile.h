@@ -8,11 +8,17 @@
 #include <vector>
 
 class QImage;
+class PixelSource;
+struct FoundBar;
 
 /// The colours along a strip, from its top or left end: at every position the median, for each
 /// channel, of the pixels across the strip (its outermost pixels left out where it is wide
 /// enough, as smoothed edges blend them with the frame).
 std::vector<QRgb> stripColors(const QImage &image, const BarStrip &strip);
+
+/// The colours of a found bar from its low end (from) to its high end (to), read as
+/// stripColors() reads them.
+std::vector<QRgb> barColors(const PixelSource &picture, const FoundBar &bar);
 
 /// A stretch of a strip in one colour.
 struct ColorBlock
