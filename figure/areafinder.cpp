@@ -200,19 +200,11 @@ std::optional<QRect> findArea(const QImage &image, const BarStrip &strip,
     // A line's usual colour: the median of a few of its pixels, so that a tick mark crossing it
     // does not decide.
     const auto usualColor = [&](const std::function<QRgb(int)> &pixelAt, int length) {
-        std::vector<int> red;
-        std::vector<int> green;
-        std::vector<int> blue;
+        ChannelMedian median;
         for (int i = 1; i <= 7; ++i) {
-            const QRgb pixel = pixelAt(length * i / 8);
-            red.push_back(qRed(pixel));
-            green.push_back(qGreen(pixel));
-            blue.push_back(qBlue(pixel));
+            median.add(pixelAt(length * i / 8));
         }
-        std::nth_element(red.begin(), red.begin() + 3, red.end());
-        std::nth_element(green.begin(), green.begin() + 3, green.end());
-        std::nth_element(blue.begin(), blue.begin() + 3, blue.end());
-        return qRgb(red[3], green[3], blue[3]);
+        return median.value();
     };
     const auto uniformRow = [&](int y) {
         const QRgb first =

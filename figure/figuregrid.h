@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QRgb>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -31,6 +32,39 @@ private:
     // The picture as it is is read in place; turned, its pixels are copied.
     QImage m_image;
     std::vector<QRgb> m_pixels;
+};
+
+/// The median, for red, green and blue separately, of the colours added: of k values of a
+/// channel sorted, the one at index k / 2.
+class ChannelMedian
+{
+public:
+    void clear()
+    {
+        m_red.clear();
+        m_green.clear();
+        m_blue.clear();
+    }
+    void add(QRgb color)
+    {
+        m_red.push_back(qRed(color));
+        m_green.push_back(qGreen(color));
+        m_blue.push_back(qBlue(color));
+    }
+    /// Needs at least one colour added.
+    QRgb value() { return qRgb(middle(m_red), middle(m_green), middle(m_blue)); }
+
+private:
+    static int middle(std::vector<int> &values)
+    {
+        const auto centre = values.begin() + std::ptrdiff_t(values.size() / 2);
+        std::nth_element(values.begin(), centre, values.end());
+        return *centre;
+    }
+
+    std::vector<int> m_red;
+    std::vector<int> m_green;
+    std::vector<int> m_blue;
 };
 
 /// The largest difference of one channel between two colours.

@@ -277,21 +277,11 @@ QRgb rowColorOf(const FigureGrid &grid, const Stack &stack, int y)
     const int margin = stack.last - stack.first + 1 >= 9 ? 2 : 1;
     const int inner0 = std::min(stack.first + margin, stack.last);
     const int inner1 = std::max(stack.last - margin, inner0);
-    std::vector<int> red;
-    std::vector<int> green;
-    std::vector<int> blue;
+    ChannelMedian median;
     for (int x = inner0; x <= inner1; ++x) {
-        const QRgb pixel = grid.at(x, y);
-        red.push_back(qRed(pixel));
-        green.push_back(qGreen(pixel));
-        blue.push_back(qBlue(pixel));
+        median.add(grid.at(x, y));
     }
-    const auto middle = [](std::vector<int> &values) {
-        auto centre = values.begin() + std::ptrdiff_t(values.size() / 2);
-        std::nth_element(values.begin(), centre, values.end());
-        return *centre;
-    };
-    return qRgb(middle(red), middle(green), middle(blue));
+    return median.value();
 }
 
 // Whether a row stands out from what lies beside it on both sides, as a strip's row does from

@@ -33,16 +33,6 @@ constexpr double MinimumCoverage = 0.7;
 constexpr int MinimumSteps = 3;
 constexpr int MaximumSteps = 64;
 
-QRgb medianOf(std::vector<int> &red, std::vector<int> &green, std::vector<int> &blue)
-{
-    const auto middle = [](std::vector<int> &values) {
-        auto centre = values.begin() + std::ptrdiff_t(values.size() / 2);
-        std::nth_element(values.begin(), centre, values.end());
-        return *centre;
-    };
-    return qRgb(middle(red), middle(green), middle(blue));
-}
-
 // The picture's colours along the strip, as a QImage the strip profile reads.
 QImage imageOf(const PixelSource &picture, const BarStrip &strip)
 {
@@ -66,23 +56,16 @@ std::vector<QRgb> stripColors(const QImage &image, const BarStrip &strip)
     const int inset = thickness >= 5 ? 1 : 0;
     std::vector<QRgb> colors;
     colors.reserve(std::size_t(strip.length()));
-    std::vector<int> red;
-    std::vector<int> green;
-    std::vector<int> blue;
+    ChannelMedian median;
     for (int along = 0; along < strip.length(); ++along) {
-        red.clear();
-        green.clear();
-        blue.clear();
+        median.clear();
         for (int across = inset; across < thickness - inset; ++across) {
             const int x =
                     strip.isVertical() ? strip.rect.left() + across : strip.rect.left() + along;
             const int y = strip.isVertical() ? strip.rect.top() + along : strip.rect.top() + across;
-            const QRgb pixel = image.pixel(x, y);
-            red.push_back(qRed(pixel));
-            green.push_back(qGreen(pixel));
-            blue.push_back(qBlue(pixel));
+            median.add(image.pixel(x, y));
         }
-        colors.push_back(medianOf(red, green, blue));
+        colors.push_back(median.value());
     }
     return colors;
 }
