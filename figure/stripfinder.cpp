@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -64,6 +65,11 @@ constexpr int MaximumGap = 8;
 // The columns beside a strip looked at for its calm sides: a frame line and the compression
 // ringing on both sides of it.
 constexpr int SideDepth = 5;
+// A column beside a strip whose pixels keep to one colour along this share of the strip shows
+// where the sides end.
+constexpr double CalmSideColumn = 0.9;
+// Rows between a stack's end rows and the rest stand out from the pixels this near beside them.
+constexpr int DetachedSideDepth = 2;
 // Along at least this share of its length, the pixels beside the strip keep one colour.
 constexpr double MinimumCalmSides = 0.7;
 // No colour takes more than this share of a colour bar's length.
@@ -286,12 +292,13 @@ QRgb rowColorOf(const FigureGrid &grid, const Stack &stack, int y)
 
 // Whether a row stands out from what lies beside it on both sides, as a strip's row does from
 // its frame or background; a row of background between two edges of compression noise does not.
-bool standsOut(const FigureGrid &grid, const RunTolerance &tolerance, const Stack &stack, int y)
+bool standsOut(const FigureGrid &grid, const RunTolerance &tolerance, const Stack &stack, int y,
+               int depth = SideDepth)
 {
     const QRgb color = rowColorOf(grid, stack, y);
     for (const int direction : { -1, 1 }) {
         bool edge = false;
-        for (int offset = 1; offset <= SideDepth && !edge; ++offset) {
+        for (int offset = 1; offset <= depth && !edge; ++offset) {
             const int x = direction < 0 ? stack.first - offset : stack.last + offset;
             edge = x < 0 || x >= grid.width()
                    || tolerance.distance(grid.at(x, y), color) > tolerance.step;
@@ -314,11 +321,101 @@ void trimBackground(const FigureGrid &grid, const RunTolerance &tolerance, Stack
     }
 }
 
+// The end rows of a stack cut off from the rest by rows that do not stand out from the pixels
+// right beside them: the outer edge of a frame line across the strip's end, as wide as the
+// strip, is no part of it.
+void trimDetachedEnds(const FigureGrid &grid, const RunTolerance &tolerance, Stack &stack)
+{
+    const auto detached = [&](int a, int b) {
+        for (int y = a + 1; y < b; ++y) {
+            if (!standsOut(grid, tolerance, stack, y, DetachedSideDepth)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    while (stack.rows.size() > 2 && detached(stack.rows[0], stack.rows[1])) {
+        stack.rows.erase(stack.rows.begin());
+    }
+    while (stack.rows.size() > 2
+           && detached(stack.rows[stack.rows.size() - 2], stack.rows.back())) {
+        stack.rows.pop_back();
+    }
+}
+
+// What lies beside a strip along its length, column by column out to SideDepth on both sides
+// (frame line, ringing, background): where both sides stop looking like that, an end triangle's
+// slanted outline has begun, or the strip has ended.
+class StripSides
+{
+public:
+    StripSides(const FigureGrid &grid, const RunTolerance &tolerance, const Stack &stack)
+        : m_grid(grid), m_tolerance(tolerance), m_first(stack.first), m_last(stack.last)
+    {
+        const std::size_t every = std::max<std::size_t>(1, stack.rows.size() / 64);
+        for (int side = 0; side < 2; ++side) {
+            for (int offset = 1; offset <= SideDepth; ++offset) {
+                const int x = column(side, offset);
+                if (x < 0 || x >= grid.width()) {
+                    m_typical[side][offset - 1] = std::nullopt;
+                    continue;
+                }
+                ChannelMedian median;
+                for (std::size_t i = 0; i < stack.rows.size(); i += every) {
+                    median.add(grid.at(x, stack.rows[i]));
+                }
+                // A column that blends the strip's colour with its frame changes along with
+                // the strip, and tells nothing of where the sides end.
+                const QRgb typical = median.value();
+                int calm = 0;
+                int looked = 0;
+                for (std::size_t i = 0; i < stack.rows.size(); i += every, ++looked) {
+                    calm += tolerance.distance(grid.at(x, stack.rows[i]), typical)
+                            <= tolerance.spread;
+                }
+                m_typical[side][offset - 1] = calm >= CalmSideColumn * looked
+                        ? std::optional<QRgb>(typical)
+                        : std::nullopt;
+            }
+        }
+    }
+
+    // Whether the row has left the strip's sides on both sides: a tick mark beside the strip
+    // changes one side only.
+    bool leftBoth(int y) const { return leftSide(0, y) && leftSide(1, y); }
+
+private:
+    int column(int side, int offset) const
+    {
+        return side == 0 ? m_first - offset : m_last + offset;
+    }
+
+    bool leftSide(int side, int y) const
+    {
+        for (int offset = 1; offset <= SideDepth; ++offset) {
+            const auto &typical = m_typical[side][offset - 1];
+            if (typical
+                && m_tolerance.distance(m_grid.at(column(side, offset), y), *typical)
+                           > m_tolerance.spread) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    const FigureGrid &m_grid;
+    const RunTolerance &m_tolerance;
+    int m_first;
+    int m_last;
+    std::optional<QRgb> m_typical[2][SideDepth];
+};
+
 // The rows at a stack's ends that noise kept out of it: the strip goes on while a row is one
 // colour across, edges included, and that colour follows on from the row before. A frame line
 // or the picture's background ends it; a frame in the strip's own colour (a dark map's black
 // end) may add its pixel or two.
-void extendEnds(const FigureGrid &grid, const RunTolerance &tolerance, Stack &stack)
+void extendEnds(const FigureGrid &grid, const RunTolerance &tolerance, const StripSides &sides,
+                Stack &stack)
 {
     // Compression rings beside a frame line over a pixel or two of the strip's edges.
     const int margin = stack.last - stack.first + 1 >= 9 ? 2 : 1;
@@ -340,7 +437,7 @@ void extendEnds(const FigureGrid &grid, const RunTolerance &tolerance, Stack &st
         while (y >= 0 && y < grid.height()) {
             const QRgb color = rowColor(y);
             if (!oneColor(y, color) || tolerance.distance(color, previous) > tolerance.step
-                || !standsOut(grid, tolerance, stack, y)) {
+                || !standsOut(grid, tolerance, stack, y) || sides.leftBoth(y)) {
                 break;
             }
             added.push_back(y);
@@ -425,31 +522,32 @@ void trimBlendedEnds(const FigureGrid &grid, const RunTolerance &tolerance, Stac
     if (stack.rows.size() < 8) {
         return;
     }
+    // Rows next to each other in the picture: noise may have kept some rows near an end out of
+    // the stack, and the strip runs on through them.
+    int y0 = stack.rows.front();
+    int y1 = stack.rows.back();
+    const auto step = [&](int y) {
+        return channelDistance(rowColorOf(grid, stack, y), rowColorOf(grid, stack, y + 1));
+    };
     std::vector<int> steps;
-    for (std::size_t i = 1; i < stack.rows.size();
-         i += std::max<std::size_t>(1, stack.rows.size() / 64)) {
-        steps.push_back(channelDistance(rowColorOf(grid, stack, stack.rows[i]),
-                                        rowColorOf(grid, stack, stack.rows[i - 1])));
+    for (int y = y0; y < y1; y += std::max(1, (y1 - y0) / 64)) {
+        steps.push_back(step(y));
     }
     std::nth_element(steps.begin(), steps.begin() + std::ptrdiff_t(steps.size() / 2), steps.end());
     const int limit =
             std::max(3 * steps[steps.size() / 2], tolerance.compressed ? 2 * BlendStep : BlendStep);
-    for (int pass = 0; pass < MaximumBlendedRows && stack.rows.size() > 8; ++pass) {
-        if (channelDistance(rowColorOf(grid, stack, stack.rows[0]),
-                            rowColorOf(grid, stack, stack.rows[1]))
-            <= limit) {
-            break;
-        }
-        stack.rows.erase(stack.rows.begin());
+    for (int pass = 0; pass < MaximumBlendedRows && y1 - y0 > 8 && step(y0) > limit; ++pass) {
+        ++y0;
     }
-    for (int pass = 0; pass < MaximumBlendedRows && stack.rows.size() > 8; ++pass) {
-        const std::size_t last = stack.rows.size() - 1;
-        if (channelDistance(rowColorOf(grid, stack, stack.rows[last]),
-                            rowColorOf(grid, stack, stack.rows[last - 1]))
-            <= limit) {
-            break;
-        }
-        stack.rows.pop_back();
+    for (int pass = 0; pass < MaximumBlendedRows && y1 - y0 > 8 && step(y1 - 1) > limit; ++pass) {
+        --y1;
+    }
+    std::erase_if(stack.rows, [&](int y) { return y < y0 || y > y1; });
+    if (stack.rows.empty() || stack.rows.front() != y0) {
+        stack.rows.insert(stack.rows.begin(), y0);
+    }
+    if (stack.rows.back() != y1) {
+        stack.rows.push_back(y1);
     }
 }
 
@@ -488,12 +586,16 @@ double commonestShare(const std::vector<QRgb> &colors)
     return double(most) / double(colors.size());
 }
 
+// How many times the colour along the strip moves on by more than a level or two: a smooth map
+// that changes by a level per pixel moves on as often as a stepped one.
 int distinctColors(const std::vector<QRgb> &colors)
 {
     int count = 1;
-    for (std::size_t i = 1; i < colors.size(); ++i) {
-        if (channelDistance(colors[i], colors[i - 1]) > 2) {
+    QRgb last = colors.front();
+    for (const QRgb color : colors) {
+        if (channelDistance(color, last) > 2) {
             ++count;
+            last = color;
         }
     }
     return count;
@@ -512,7 +614,9 @@ void findIn(const QImage &image, const FigureGrid &grid, const RunTolerance &tol
         }
         trimTriangles(grid, tolerance, stack);
         trimBackground(grid, tolerance, stack);
-        extendEnds(grid, tolerance, stack);
+        trimDetachedEnds(grid, tolerance, stack);
+        const StripSides sides(grid, tolerance, stack);
+        extendEnds(grid, tolerance, sides, stack);
         trimBlendedEnds(grid, tolerance, stack);
         const int y0 = stack.rows.front();
         const int y1 = stack.rows.back();
