@@ -68,6 +68,11 @@ constexpr int SideDepth = 5;
 // A column beside a strip whose pixels keep to one colour along this share of the strip shows
 // where the sides end.
 constexpr double CalmSideColumn = 0.9;
+// An end is settled from the strip's colour this many rows in, at most SettleReach rows from
+// where it was found, where the colour beyond differs by at least SettleContrast.
+constexpr int SettleInside = 4;
+constexpr int SettleReach = 8;
+constexpr int SettleContrast = 48;
 // Rows between a stack's end rows and the rest stand out from the pixels this near beside them.
 constexpr int DetachedSideDepth = 2;
 // Along at least this share of its length, the pixels beside the strip keep one colour.
@@ -551,6 +556,96 @@ void trimBlendedEnds(const FigureGrid &grid, const RunTolerance &tolerance, Stac
     }
 }
 
+// Each end of a strip stored with loss (compression noise in every row) put where the strip's
+// colour gives way to what lies beyond it (frame line or background): the last row nearer to the strip's colour a few rows in than to the colour
+// beyond. Blurring and compression spread that edge over a few rows, and the earlier steps
+// stop short of it or run a row into it; the half-way point is where it was drawn. The rows of
+// a new end are nearer to the strip's colour right out to its edges, which an end triangle's
+// narrowing rows are not.
+void settleEnds(const FigureGrid &grid, Stack &stack)
+{
+    if (stack.rows.size() < 16) {
+        return;
+    }
+    const int margin = stack.last - stack.first + 1 >= 9 ? 2 : 1;
+    const int inner0 = std::min(stack.first + margin, stack.last);
+    const int inner1 = std::max(stack.last - margin, inner0);
+    // A strip drawn without loss keeps each row one colour exactly, and its ends are already
+    // where the earlier steps put them.
+    int exact = 0;
+    int looked = 0;
+    for (std::size_t i = 0; i < stack.rows.size(); i += stack.rows.size() / 16, ++looked) {
+        const QRgb *line = grid.row(stack.rows[i]);
+        exact += std::all_of(line + inner0, line + inner1 + 1,
+                             [&](QRgb pixel) { return pixel == line[inner0]; });
+    }
+    if (2 * exact >= looked) {
+        return;
+    }
+    const auto inside = [&](int y) { return y >= 0 && y < grid.height(); };
+    const auto settle = [&](int end, int direction) {
+        const int reference = end - direction * SettleInside;
+        const QRgb strip = rowColorOf(grid, stack, reference);
+        // What lies beyond: the first colour, going out, that differs clearly from the strip's,
+        // followed out while it keeps changing as fast (the frame line, or the background).
+        const int farthest = end + direction * (SettleReach + 2);
+        std::optional<QRgb> beyond;
+        for (int y = reference + direction; inside(y) && (y - farthest) * direction <= 0;
+             y += direction) {
+            const QRgb color = rowColorOf(grid, stack, y);
+            if (channelDistance(color, strip) < SettleContrast) {
+                continue;
+            }
+            beyond = color;
+            int lastStep = channelDistance(color, rowColorOf(grid, stack, y - direction));
+            while (inside(y + direction)) {
+                const QRgb next = rowColorOf(grid, stack, y + direction);
+                const int step = channelDistance(next, *beyond);
+                if (squaredDistance(next, strip) <= squaredDistance(*beyond, strip)
+                    || 2 * step <= lastStep) {
+                    break;
+                }
+                beyond = next;
+                lastStep = step;
+                y += direction;
+            }
+            break;
+        }
+        if (!beyond) {
+            return end;
+        }
+        const auto nearerStrip = [&](QRgb color) {
+            return squaredDistance(color, strip) < squaredDistance(color, *beyond);
+        };
+        // Rows beyond the found end are one colour across, edges included.
+        const auto whole = [&](int y, QRgb color) {
+            return nearerStrip(grid.at(inner0, y)) && nearerStrip(grid.at(inner1, y))
+                   && channelDistance(grid.at(inner0, y), color) <= SettleContrast / 2
+                   && channelDistance(grid.at(inner1, y), color) <= SettleContrast / 2;
+        };
+        int settled = reference;
+        for (int y = reference + direction; inside(y) && std::abs(y - end) <= SettleReach;
+             y += direction) {
+            const QRgb color = rowColorOf(grid, stack, y);
+            const bool outward = (y - end) * direction > 0;
+            if (!nearerStrip(color) || (outward && !whole(y, color))) {
+                break;
+            }
+            settled = y;
+        }
+        return settled;
+    };
+    const int y0 = settle(stack.rows.front(), -1);
+    const int y1 = settle(stack.rows.back(), 1);
+    std::erase_if(stack.rows, [&](int y) { return y < y0 || y > y1; });
+    for (int y = stack.rows.front() - 1; y >= y0; --y) {
+        stack.rows.insert(stack.rows.begin(), y);
+    }
+    for (int y = stack.rows.back() + 1; y <= y1; ++y) {
+        stack.rows.push_back(y);
+    }
+}
+
 int colorSpan(const std::vector<QRgb> &colors)
 {
     // The farthest colour from the first, and the farthest from that: near enough the widest
@@ -618,6 +713,7 @@ void findIn(const QImage &image, const FigureGrid &grid, const RunTolerance &tol
         const StripSides sides(grid, tolerance, stack);
         extendEnds(grid, tolerance, sides, stack);
         trimBlendedEnds(grid, tolerance, stack);
+        settleEnds(grid, stack);
         const int y0 = stack.rows.front();
         const int y1 = stack.rows.back();
         const int length = y1 - y0 + 1;
