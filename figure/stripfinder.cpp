@@ -45,11 +45,8 @@ constexpr RunTolerance NoisyPicture{ 22, 48, 2, true };
 // blend of the strip and its frame; at most MaximumBlendedRows of them at each end.
 constexpr int BlendStep = 6;
 constexpr int MaximumBlendedRows = 3;
-// A dark frame line beside a strip (brightest channel at most FrameBrightness) that changes by
-// more than FrameChange has left the strip; at most MaximumTriangleBase end rows are taken off
-// for it, the base of an end triangle.
-constexpr int FrameBrightness = 96;
-constexpr int FrameChange = 12;
+// End rows beside which the strip's sides have given way to an end triangle's outline are taken
+// off, at most this many: the base of the triangle.
 constexpr int MaximumTriangleBase = 3;
 // A strip of the loose search replaces one of the tight search when it is this much longer.
 constexpr double LooseGain = 1.05;
@@ -475,33 +472,13 @@ void extendEnds(const FigureGrid &grid, const RunTolerance &tolerance, const Str
         return false;
     };
     // A triangle in the strip's end colour begins with rows as wide as the strip; there the
-    // frame line beside the strip has already turned into the triangle's slanted outline.
-    const auto besideFrame = [&](int y) {
-        for (const int x : { stack.first - 1, stack.first - 2, stack.last + 1, stack.last + 2 }) {
-            if (x < 0 || x >= grid.width()) {
-                continue;
-            }
-            const QRgb middle = grid.at(x, stack.rows[stack.rows.size() / 2]);
-            if (std::max({ qRed(middle), qGreen(middle), qBlue(middle) }) <= FrameBrightness
-                && channelDistance(grid.at(x, y), middle) > FrameChange) {
-                return false;
-            }
-        }
-        return true;
-    };
-    // ... and has the colour of the strip's end row, with no frame line between them.
-    const auto continuesBeyond = [&](int y, int direction) {
-        const int next = y + direction;
-        return next >= 0 && next < grid.height()
-               && channelDistance(rowColor(next), rowColor(y)) <= BlendStep;
-    };
+    // outline beside the strip has already turned inward.
     if (!triangleBeyond(stack.rows.front(), -1)) {
         const std::vector<int> above = extend(stack.rows.front(), -1);
         stack.rows.insert(stack.rows.begin(), above.rbegin(), above.rend());
     } else {
-        for (int row = 0;
-             row < MaximumTriangleBase && stack.rows.size() > 8
-             && continuesBeyond(stack.rows.front(), -1) && !besideFrame(stack.rows.front());
+        for (int row = 0; row < MaximumTriangleBase && stack.rows.size() > 8
+                          && sides.leftBoth(stack.rows.front());
              ++row) {
             stack.rows.erase(stack.rows.begin());
         }
@@ -510,9 +487,8 @@ void extendEnds(const FigureGrid &grid, const RunTolerance &tolerance, const Str
         const std::vector<int> below = extend(stack.rows.back(), 1);
         stack.rows.insert(stack.rows.end(), below.begin(), below.end());
     } else {
-        for (int row = 0;
-             row < MaximumTriangleBase && stack.rows.size() > 8
-             && continuesBeyond(stack.rows.back(), 1) && !besideFrame(stack.rows.back());
+        for (int row = 0; row < MaximumTriangleBase && stack.rows.size() > 8
+                          && sides.leftBoth(stack.rows.back());
              ++row) {
             stack.rows.pop_back();
         }
