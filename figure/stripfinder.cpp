@@ -278,13 +278,43 @@ void trimTriangles(const FigureGrid &grid, const RunTolerance &tolerance, Stack 
     }
 }
 
-// The colour of a row of a stack across its inner pixels (the median of each channel).
-QRgb rowColorOf(const FigureGrid &grid, const Stack &stack, int y)
+// The inner pixels of a strip's row, a pixel or two in from its edges.
+std::pair<int, int> innerColumns(const Stack &stack)
 {
     // Compression rings beside a frame line over a pixel or two of the strip's edges.
     const int margin = stack.last - stack.first + 1 >= 9 ? 2 : 1;
     const int inner0 = std::min(stack.first + margin, stack.last);
-    const int inner1 = std::max(stack.last - margin, inner0);
+    return { inner0, std::max(stack.last - margin, inner0) };
+}
+
+// Whether the row's inner pixels are all one colour, to the level.
+bool exactRow(const FigureGrid &grid, const Stack &stack, int y)
+{
+    const int inner0 = innerColumns(stack).first;
+    const int inner1 = innerColumns(stack).second;
+    const QRgb *line = grid.row(y);
+    return std::all_of(line + inner0, line + inner1 + 1,
+                       [&](QRgb pixel) { return pixel == line[inner0]; });
+}
+
+// Whether a strip was stored without loss: most of its rows are one colour across, to the level,
+// where compression leaves noise in every row.
+bool drawnExactly(const FigureGrid &grid, const Stack &stack)
+{
+    int exact = 0;
+    int looked = 0;
+    const std::size_t every = std::max<std::size_t>(1, stack.rows.size() / 16);
+    for (std::size_t i = 0; i < stack.rows.size(); i += every, ++looked) {
+        exact += exactRow(grid, stack, stack.rows[i]);
+    }
+    return 2 * exact >= looked;
+}
+
+// The colour of a row of a stack across its inner pixels (the median of each channel).
+QRgb rowColorOf(const FigureGrid &grid, const Stack &stack, int y)
+{
+    const int inner0 = innerColumns(stack).first;
+    const int inner1 = innerColumns(stack).second;
     ChannelMedian median;
     for (int x = inner0; x <= inner1; ++x) {
         median.add(grid.at(x, y));
@@ -295,7 +325,7 @@ QRgb rowColorOf(const FigureGrid &grid, const Stack &stack, int y)
 // Whether a row stands out from what lies beside it on both sides, as a strip's row does from
 // its frame or background; a row of background between two edges of compression noise does not.
 bool standsOut(const FigureGrid &grid, const RunTolerance &tolerance, const Stack &stack, int y,
-               int depth = SideDepth)
+               int depth = SideDepth, std::optional<int> edgeStep = std::nullopt)
 {
     const QRgb color = rowColorOf(grid, stack, y);
     for (const int direction : { -1, 1 }) {
@@ -303,7 +333,8 @@ bool standsOut(const FigureGrid &grid, const RunTolerance &tolerance, const Stac
         for (int offset = 1; offset <= depth && !edge; ++offset) {
             const int x = direction < 0 ? stack.first - offset : stack.last + offset;
             edge = x < 0 || x >= grid.width()
-                   || tolerance.distance(grid.at(x, y), color) > tolerance.step;
+                   || tolerance.distance(grid.at(x, y), color)
+                              > edgeStep.value_or(tolerance.step);
         }
         if (!edge) {
             return false;
@@ -419,10 +450,8 @@ private:
 void extendEnds(const FigureGrid &grid, const RunTolerance &tolerance, const StripSides &sides,
                 Stack &stack)
 {
-    // Compression rings beside a frame line over a pixel or two of the strip's edges.
-    const int margin = stack.last - stack.first + 1 >= 9 ? 2 : 1;
-    const int inner0 = std::min(stack.first + margin, stack.last);
-    const int inner1 = std::max(stack.last - margin, inner0);
+    const int inner0 = innerColumns(stack).first;
+    const int inner1 = innerColumns(stack).second;
     const auto rowColor = [&](int y) { return rowColorOf(grid, stack, y); };
     const auto oneColor = [&](int y, QRgb color) {
         for (int x = inner0; x <= inner1; ++x) {
@@ -432,14 +461,21 @@ void extendEnds(const FigureGrid &grid, const RunTolerance &tolerance, const Str
         }
         return true;
     };
+    const bool exact = drawnExactly(grid, stack);
     const auto extend = [&](int from, int direction) {
         QRgb previous = rowColor(from);
         int y = from + direction;
         std::vector<int> added;
         while (y >= 0 && y < grid.height()) {
             const QRgb color = rowColor(y);
-            if (!oneColor(y, color) || tolerance.distance(color, previous) > tolerance.step
-                || !standsOut(grid, tolerance, stack, y) || sides.leftBoth(y)) {
+            // A strip stored without loss goes on while its rows are one colour to the level
+            // and differ at all from their sides (a grey map's black end beside a black frame
+            // line); a compressed one while they stand out of the noise.
+            const bool belongs = exact
+                    ? exactRow(grid, stack, y) && standsOut(grid, tolerance, stack, y, SideDepth, 0)
+                    : oneColor(y, color) && standsOut(grid, tolerance, stack, y);
+            if (!belongs || tolerance.distance(color, previous) > tolerance.step
+                || sides.leftBoth(y)) {
                 break;
             }
             added.push_back(y);
@@ -543,19 +579,10 @@ void settleEnds(const FigureGrid &grid, Stack &stack)
     if (stack.rows.size() < 16) {
         return;
     }
-    const int margin = stack.last - stack.first + 1 >= 9 ? 2 : 1;
-    const int inner0 = std::min(stack.first + margin, stack.last);
-    const int inner1 = std::max(stack.last - margin, inner0);
-    // A strip drawn without loss keeps each row one colour exactly, and its ends are already
-    // where the earlier steps put them.
-    int exact = 0;
-    int looked = 0;
-    for (std::size_t i = 0; i < stack.rows.size(); i += stack.rows.size() / 16, ++looked) {
-        const QRgb *line = grid.row(stack.rows[i]);
-        exact += std::all_of(line + inner0, line + inner1 + 1,
-                             [&](QRgb pixel) { return pixel == line[inner0]; });
-    }
-    if (2 * exact >= looked) {
+    const int inner0 = innerColumns(stack).first;
+    const int inner1 = innerColumns(stack).second;
+    // A strip drawn without loss has its ends where the earlier steps put them.
+    if (drawnExactly(grid, stack)) {
         return;
     }
     const auto inside = [&](int y) { return y >= 0 && y < grid.height(); };
