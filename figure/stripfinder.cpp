@@ -484,8 +484,7 @@ void extendEnds(const FigureGrid &grid, const RunTolerance &tolerance, const Str
         }
         return added;
     };
-    // Beyond an end triangle's base the rows narrow towards its tip: its first rows are nearly
-    // as wide as the strip, so that end is not extended.
+    // Beyond an end triangle's base the rows narrow towards its tip.
     std::vector<Run> runs;
     const int thickness = stack.last - stack.first + 1;
     const int centre = (stack.first + stack.last) / 2;
@@ -507,22 +506,27 @@ void extendEnds(const FigureGrid &grid, const RunTolerance &tolerance, const Str
         }
         return false;
     };
-    // A triangle in the strip's end colour begins with rows as wide as the strip; there the
-    // outline beside the strip has already turned inward.
-    if (!triangleBeyond(stack.rows.front(), -1)) {
+    // A triangle in the strip's end colour begins with rows as wide as the strip, where the
+    // outline beside the strip has already turned inward. A strip stored without loss is
+    // extended up to there; in a compressed one that turn is lost in noise, and an end with a
+    // triangle beyond is left where the runs put it.
+    if (exact || !triangleBeyond(stack.rows.front(), -1)) {
         const std::vector<int> above = extend(stack.rows.front(), -1);
         stack.rows.insert(stack.rows.begin(), above.rbegin(), above.rend());
-    } else {
+    }
+    if (exact || !triangleBeyond(stack.rows.back(), 1)) {
+        const std::vector<int> below = extend(stack.rows.back(), 1);
+        stack.rows.insert(stack.rows.end(), below.begin(), below.end());
+    }
+    // Rows as wide as the strip where its outline has turned are the triangle's base.
+    if (triangleBeyond(stack.rows.front(), -1)) {
         for (int row = 0; row < MaximumTriangleBase && stack.rows.size() > 8
                           && sides.leftBoth(stack.rows.front());
              ++row) {
             stack.rows.erase(stack.rows.begin());
         }
     }
-    if (!triangleBeyond(stack.rows.back(), 1)) {
-        const std::vector<int> below = extend(stack.rows.back(), 1);
-        stack.rows.insert(stack.rows.end(), below.begin(), below.end());
-    } else {
+    if (triangleBeyond(stack.rows.back(), 1)) {
         for (int row = 0; row < MaximumTriangleBase && stack.rows.size() > 8
                           && sides.leftBoth(stack.rows.back());
              ++row) {
