@@ -50,6 +50,8 @@ constexpr int MaximumBlendedRows = 3;
 constexpr int MaximumTriangleBase = 3;
 // A strip of the loose search replaces one of the tight search when it is this much longer.
 constexpr double LooseGain = 1.05;
+// A tick mark drawn over or beside a strip is at most this many rows thick.
+constexpr int MaximumTickWidth = 3;
 // The thinnest and the shortest colour bar looked for, in pixels.
 constexpr int MinimumThickness = 5;
 constexpr int MinimumLength = 32;
@@ -70,7 +72,8 @@ constexpr double CalmSideColumn = 0.9;
 constexpr int SettleInside = 4;
 constexpr int SettleReach = 8;
 constexpr int SettleContrast = 48;
-// Rows between a stack's end rows and the rest stand out from the pixels this near beside them.
+// The pixels this near beside a row of a strip are right beside it: a row the same as all of them
+// runs on into its frame line.
 constexpr int DetachedSideDepth = 2;
 // Along at least this share of its length, the pixels beside the strip keep one colour.
 constexpr double MinimumCalmSides = 0.7;
@@ -462,25 +465,41 @@ void extendEnds(const FigureGrid &grid, const RunTolerance &tolerance, const Str
         return true;
     };
     const bool exact = drawnExactly(grid, stack);
+    const auto continues = [&](int y, QRgb previous) {
+        const QRgb color = rowColor(y);
+        // A strip stored without loss goes on while its rows are one colour to the level and
+        // differ at all from the pixels right beside them (a grey map's black end beside a
+        // black frame line); a
+        // compressed one while they stand out of the noise.
+        const bool belongs = exact
+                ? exactRow(grid, stack, y)
+                          && standsOut(grid, tolerance, stack, y, DetachedSideDepth, 0)
+                : oneColor(y, color) && standsOut(grid, tolerance, stack, y);
+        return belongs && tolerance.distance(color, previous) <= tolerance.step
+               && !sides.leftBoth(y);
+    };
     const auto extend = [&](int from, int direction) {
         QRgb previous = rowColor(from);
-        int y = from + direction;
         std::vector<int> added;
-        while (y >= 0 && y < grid.height()) {
-            const QRgb color = rowColor(y);
-            // A strip stored without loss goes on while its rows are one colour to the level
-            // and differ at all from their sides (a grey map's black end beside a black frame
-            // line); a compressed one while they stand out of the noise.
-            const bool belongs = exact
-                    ? exactRow(grid, stack, y) && standsOut(grid, tolerance, stack, y, SideDepth, 0)
-                    : oneColor(y, color) && standsOut(grid, tolerance, stack, y);
-            if (!belongs || tolerance.distance(color, previous) > tolerance.step
-                || sides.leftBoth(y)) {
-                break;
+        const auto inside = [&](int y) { return y >= 0 && y < grid.height(); };
+        for (int y = from + direction; inside(y); y += direction) {
+            if (!continues(y, previous)) {
+                // A tick mark across the strip or beside it on both sides (drawn mirrored) is
+                // a row or two thick, and the strip goes on beyond it.
+                int beyond = y + direction;
+                while (inside(beyond) && std::abs(beyond - y) <= MaximumTickWidth
+                       && !continues(beyond, previous)) {
+                    beyond += direction;
+                }
+                if (!inside(beyond) || std::abs(beyond - y) > MaximumTickWidth) {
+                    break;
+                }
+                for (; y != beyond; y += direction) {
+                    added.push_back(y);
+                }
             }
             added.push_back(y);
-            previous = color;
-            y += direction;
+            previous = rowColor(y);
         }
         return added;
     };
