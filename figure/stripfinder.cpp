@@ -475,7 +475,8 @@ void extendEnds(const FigureGrid &grid, const RunTolerance &tolerance, const Str
                 ? exactRow(grid, stack, y)
                           && standsOut(grid, tolerance, stack, y, DetachedSideDepth, 0)
                 : oneColor(y, color) && standsOut(grid, tolerance, stack, y);
-        return belongs && tolerance.distance(color, previous) <= tolerance.step
+        const int step = exact && !qEnvironmentVariableIsSet("OLDSTEP") ? tolerance.spread : tolerance.step;
+        return belongs && tolerance.distance(color, previous) <= step
                && !sides.leftBoth(y);
     };
     const auto extend = [&](int from, int direction) {
@@ -486,12 +487,21 @@ void extendEnds(const FigureGrid &grid, const RunTolerance &tolerance, const Str
             if (!continues(y, previous)) {
                 // A tick mark across the strip or beside it on both sides (drawn mirrored) is
                 // a row or two thick, and the strip goes on beyond it.
+                // Its rows still stand out from the pixels right beside them, where a frame
+                // line's rows do not.
+                const auto tickRow = [&](int row) {
+                    return standsOut(grid, tolerance, stack, row, DetachedSideDepth);
+                };
+                if (!tickRow(y)) {
+                    break;
+                }
                 int beyond = y + direction;
                 while (inside(beyond) && std::abs(beyond - y) <= MaximumTickWidth
-                       && !continues(beyond, previous)) {
+                       && !continues(beyond, previous) && tickRow(beyond)) {
                     beyond += direction;
                 }
-                if (!inside(beyond) || std::abs(beyond - y) > MaximumTickWidth) {
+                if (!inside(beyond) || std::abs(beyond - y) > MaximumTickWidth
+                    || !continues(beyond, previous)) {
                     break;
                 }
                 for (; y != beyond; y += direction) {
