@@ -23,6 +23,11 @@ constexpr double MinimumEdgeShare = 0.5;
 constexpr std::size_t AnswerSlots = std::size_t(1) << 16;
 // The widest frame line taken off the area's edges, in pixels.
 constexpr int MaximumFrameWidth = 3;
+// A thicker frame (a plotting program's heavy pen, a high resolution) is taken off too where its
+// further lines are one colour to within this, as a dark band of data rarely is, up to
+// MaximumHeavyFrameWidth lines.
+constexpr int HeavyFrameTolerance = 8;
+constexpr int MaximumHeavyFrameWidth = 6;
 // A frame line is dark (its brightest channel at most this); its smoothed edges need not be.
 constexpr int MaximumFrameBrightness = 96;
 // A data area smaller than this many pixels is a legend patch or a stray match.
@@ -197,31 +202,31 @@ std::optional<QRect> findArea(const QImage &image, const BarStrip &strip,
     };
     // The brightest channel of a line that is mostly one colour (tick marks may cross it), -1
     // for a line that is not.
-    // A line's usual colour: the median of a few of its pixels, so that a tick mark crossing it
-    // does not decide.
+    // A line's usual colour: the median of its pixels, so that tick marks crossing it do not
+    // decide.
     const auto usualColor = [&](const std::function<QRgb(int)> &pixelAt, int length) {
         ChannelMedian median;
-        for (int i = 1; i <= 7; ++i) {
-            median.add(pixelAt(length * i / 8));
+        for (int i = 0; i < length; ++i) {
+            median.add(pixelAt(i));
         }
         return median.value();
     };
-    const auto uniformRow = [&](int y) {
+    const auto uniformRow = [&](int y, int tolerance) {
         const QRgb first =
                 usualColor([&](int i) { return image.pixel(area.left() + i, y); }, area.width());
         int same = 0;
         for (int x = area.left(); x <= area.right(); ++x) {
-            same += channelDistance(image.pixel(x, y), first) <= BackgroundTolerance * 2 ? 1 : 0;
+            same += channelDistance(image.pixel(x, y), first) <= tolerance ? 1 : 0;
         }
         return same >= area.width() * 3 / 4 ? std::max({ qRed(first), qGreen(first), qBlue(first) })
                                             : -1;
     };
-    const auto uniformColumn = [&](int x) {
+    const auto uniformColumn = [&](int x, int tolerance) {
         const QRgb first =
                 usualColor([&](int i) { return image.pixel(x, area.top() + i); }, area.height());
         int same = 0;
         for (int y = area.top(); y <= area.bottom(); ++y) {
-            same += channelDistance(image.pixel(x, y), first) <= BackgroundTolerance * 2 ? 1 : 0;
+            same += channelDistance(image.pixel(x, y), first) <= tolerance ? 1 : 0;
         }
         return same >= area.height() * 3 / 4
                        ? std::max({ qRed(first), qGreen(first), qBlue(first) })
@@ -249,21 +254,39 @@ std::optional<QRect> findArea(const QImage &image, const BarStrip &strip,
     }
     // A frame drawn in one of the bar's colours (black in a grey or dark map): up to a few
     // uniform edge lines, smoothed over two or three pixels, before lines that are not.
-    const auto frameLines = [](const std::function<int(int)> &uniform) {
+    const auto frameLines = [](const std::function<int(int, int)> &uniform) {
         int lines = 0;
         bool dark = false;
-        while (lines <= MaximumFrameWidth && uniform(lines) >= 0) {
-            dark = dark || uniform(lines) <= MaximumFrameBrightness;
+        while (lines <= MaximumFrameWidth && uniform(lines, BackgroundTolerance * 2) >= 0) {
+            dark = dark || uniform(lines, BackgroundTolerance * 2) <= MaximumFrameBrightness;
             ++lines;
         }
-        return lines <= MaximumFrameWidth && dark ? lines : 0;
+        if (lines > MaximumFrameWidth) {
+            // Too many for a frame of the usual pen: a heavy frame is one colour throughout.
+            lines = 0;
+            while (lines <= MaximumHeavyFrameWidth && uniform(lines, HeavyFrameTolerance) >= 0) {
+                ++lines;
+            }
+            if (lines < MaximumFrameWidth || lines > MaximumHeavyFrameWidth) {
+                return 0;
+            }
+            // Its smoothed inner edge, a line more.
+            if (uniform(lines, BackgroundTolerance * 2) >= 0) {
+                ++lines;
+            }
+        }
+        return lines <= MaximumHeavyFrameWidth && dark ? lines : 0;
     };
-    if (area.width() > 2 * MaximumFrameWidth + 2 && area.height() > 2 * MaximumFrameWidth + 2) {
+    if (area.width() > 2 * MaximumHeavyFrameWidth + 2
+        && area.height() > 2 * MaximumHeavyFrameWidth + 2) {
         const QRect before = area;
-        const int top = frameLines([&](int i) { return uniformRow(before.top() + i); });
-        const int bottom = frameLines([&](int i) { return uniformRow(before.bottom() - i); });
-        const int left = frameLines([&](int i) { return uniformColumn(before.left() + i); });
-        const int right = frameLines([&](int i) { return uniformColumn(before.right() - i); });
+        const int top = frameLines([&](int i, int t) { return uniformRow(before.top() + i, t); });
+        const int bottom =
+                frameLines([&](int i, int t) { return uniformRow(before.bottom() - i, t); });
+        const int left =
+                frameLines([&](int i, int t) { return uniformColumn(before.left() + i, t); });
+        const int right =
+                frameLines([&](int i, int t) { return uniformColumn(before.right() - i, t); });
         area.adjust(left, top, -right, -bottom);
     }
     if (area.width() * area.height() < MinimumAreaPixels) {
