@@ -420,6 +420,28 @@ public:
     // changes one side only.
     bool leftBoth(int y) const { return leftSide(0, y) && leftSide(1, y); }
 
+    // The frame line's colour right beside the strip, the same on both sides, and how many
+    // columns wide it is.
+    std::optional<QRgb> frameColor() const
+    {
+        const auto &left = m_typical[0][0];
+        const auto &right = m_typical[1][0];
+        if (!left || !right || *left != *right) {
+            return std::nullopt;
+        }
+        return left;
+    }
+    int frameWidth() const
+    {
+        const std::optional<QRgb> frame = frameColor();
+        int width = 0;
+        while (frame && width < SideDepth && m_typical[0][width] == frame
+               && m_typical[1][width] == frame) {
+            ++width;
+        }
+        return width;
+    }
+
 private:
     int column(int side, int offset) const
     {
@@ -539,12 +561,27 @@ void extendEnds(const FigureGrid &grid, const RunTolerance &tolerance, const Str
     // outline beside the strip has already turned inward. A strip stored without loss is
     // extended up to there; in a compressed one that turn is lost in noise, and an end with a
     // triangle beyond is left where the runs put it.
+    // Rows in the frame's very colour at the end of those a lossless strip was extended by: as
+    // many of them as the frame beside the strip is wide are the frame line across its end, the
+    // rest the strip's own (a dark map's black end, up to a black frame).
+    const auto withoutFrame = [&](std::vector<int> added) {
+        const std::optional<QRgb> frame = sides.frameColor();
+        if (!exact || !frame) {
+            return added;
+        }
+        std::size_t framed = 0;
+        while (framed < added.size() && rowColor(added[added.size() - 1 - framed]) == *frame) {
+            ++framed;
+        }
+        added.resize(added.size() - std::min(framed, std::size_t(sides.frameWidth())));
+        return added;
+    };
     if (exact || !triangleBeyond(stack.rows.front(), -1)) {
-        const std::vector<int> above = extend(stack.rows.front(), -1);
+        const std::vector<int> above = withoutFrame(extend(stack.rows.front(), -1));
         stack.rows.insert(stack.rows.begin(), above.rbegin(), above.rend());
     }
     if (exact || !triangleBeyond(stack.rows.back(), 1)) {
-        const std::vector<int> below = extend(stack.rows.back(), 1);
+        const std::vector<int> below = withoutFrame(extend(stack.rows.back(), 1));
         stack.rows.insert(stack.rows.end(), below.begin(), below.end());
     }
     // Rows as wide as the strip where its outline has turned are the triangle's base.

@@ -4,6 +4,7 @@
 #include "stripfinder.h"
 #include "stripprofile.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
@@ -42,6 +43,50 @@ QImage stripFigure(const std::vector<QColor> &colors, bool horizontal = false)
     return image;
 }
 
+std::vector<QColor> greys(int from, int to)
+{
+    std::vector<QColor> colors;
+    for (int i = 0; i < 200; ++i) {
+        const int level = from + (to - from) * i / 199;
+        colors.push_back(QColor(level, level, level));
+    }
+    return colors;
+}
+
+// The strip figure with an end triangle below the strip in its last colour, no frame line
+// between them: the outline turns inward right below the strip's last row.
+QImage withTriangle(const std::vector<QColor> &colors)
+{
+    QImage image = stripFigure(colors);
+    QPainter painter(&image);
+    painter.fillRect(QRect(99, 240, 22, 1), Qt::white);
+    for (int row = 0; row < 10; ++row) {
+        painter.fillRect(QRect(100 + row, 240 + row, 20 - 2 * row, 1), Qt::black);
+        painter.fillRect(QRect(101 + row, 240 + row, 18 - 2 * row, 1), colors.back());
+    }
+    return image;
+}
+
+// The strip figure with tick marks beside both sides two rows below its top end.
+QImage withMirroredTicks(const std::vector<QColor> &colors)
+{
+    QImage image = stripFigure(colors);
+    QPainter painter(&image);
+    painter.fillRect(QRect(94, 42, 5, 2), Qt::black);
+    painter.fillRect(QRect(121, 42, 5, 2), Qt::black);
+    return image;
+}
+
+// The figure as a JPEG of quality 75 stores it.
+QImage compressed(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 75);
+    return QImage::fromData(bytes, "JPEG").convertToFormat(QImage::Format_RGB32);
+}
+
 std::vector<QColor> ramp(int count)
 {
     std::vector<QColor> colors;
@@ -62,6 +107,8 @@ private Q_SLOTS:
     void fitTicks();
     void strips_data();
     void strips();
+    void compressedEnds_data();
+    void compressedEnds();
     void noStrip_data();
     void noStrip();
     void steppedValues();
@@ -145,6 +192,48 @@ void tst_FigureSteps::strips_data()
     // 64 colours over 200 rows repeat each colour three or four times: still continuous.
     QTest::newRow("a map of fewer colours than rows")
             << stripFigure(ramp(64)) << QRect(100, 40, 20, 200) << true << 0;
+    // Half a level per row: no two neighbouring rows differ by more than a level or two.
+    QTest::newRow("a slow grey map")
+            << stripFigure(greys(64, 160)) << QRect(100, 40, 20, 200) << true << 0;
+    // Its darkest rows differ from the black frame by a level or two.
+    QTest::newRow("a grey map whose black end meets its black frame")
+            << stripFigure(greys(1, 255)) << QRect(100, 40, 20, 200) << true << 0;
+    QTest::newRow("an end triangle in the end colour")
+            << withTriangle(ramp(200)) << QRect(100, 40, 20, 200) << true << 0;
+    QTest::newRow("tick marks on both sides near an end")
+            << withMirroredTicks(ramp(200)) << QRect(100, 40, 20, 200) << true << 0;
+}
+
+// A figure stored as a JPEG keeps its strip's ends to within a pixel: the edge to the frame is
+// smeared over a few rows, and the ends settle in its middle.
+void tst_FigureSteps::compressedEnds_data()
+{
+    QTest::addColumn<QImage>("image");
+    QTest::addColumn<QRect>("rect");
+
+    QTest::newRow("continuous vertical")
+            << compressed(stripFigure(ramp(200))) << QRect(100, 40, 20, 200);
+    QTest::newRow("continuous horizontal")
+            << compressed(stripFigure(ramp(200), true)) << QRect(100, 40, 200, 20);
+    QTest::newRow("eight steps") << compressed(stripFigure(ramp(8))) << QRect(100, 40, 20, 200);
+}
+
+void tst_FigureSteps::compressedEnds()
+{
+    QFETCH(QImage, image);
+    QFETCH(QRect, rect);
+
+    const std::vector<StripCandidate> found = findStrips(image);
+    QVERIFY(!found.empty());
+    const QRect strip = found.front().strip.rect;
+    const auto near = [](int a, int b) { return std::abs(a - b) <= 1; };
+    if (found.front().strip.isVertical()) {
+        QVERIFY2(near(strip.top(), rect.top()) && near(strip.bottom(), rect.bottom()),
+                 qPrintable(QStringLiteral("rows %1 to %2").arg(strip.top()).arg(strip.bottom())));
+    } else {
+        QVERIFY2(near(strip.left(), rect.left()) && near(strip.right(), rect.right()),
+                 qPrintable(QStringLiteral("columns %1 to %2").arg(strip.left()).arg(strip.right())));
+    }
 }
 
 void tst_FigureSteps::strips()
