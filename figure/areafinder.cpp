@@ -30,6 +30,8 @@ constexpr int HeavyFrameTolerance = 8;
 constexpr int MaximumHeavyFrameWidth = 6;
 // A frame line is dark (its brightest channel at most this); its smoothed edges need not be.
 constexpr int MaximumFrameBrightness = 96;
+// ... and without hue: its channels differ by at most this.
+constexpr int MaximumFrameHue = 12;
 // A data area smaller than this many pixels is a legend patch or a stray match.
 constexpr int MinimumAreaPixels = 400;
 
@@ -218,8 +220,7 @@ std::optional<QRect> findArea(const QImage &image, const BarStrip &strip,
         for (int x = area.left(); x <= area.right(); ++x) {
             same += channelDistance(image.pixel(x, y), first) <= tolerance ? 1 : 0;
         }
-        return same >= area.width() * 3 / 4 ? std::max({ qRed(first), qGreen(first), qBlue(first) })
-                                            : -1;
+        return same >= area.width() * 3 / 4 ? std::optional<QRgb>(first) : std::nullopt;
     };
     const auto uniformColumn = [&](int x, int tolerance) {
         const QRgb first =
@@ -228,9 +229,7 @@ std::optional<QRect> findArea(const QImage &image, const BarStrip &strip,
         for (int y = area.top(); y <= area.bottom(); ++y) {
             same += channelDistance(image.pixel(x, y), first) <= tolerance ? 1 : 0;
         }
-        return same >= area.height() * 3 / 4
-                       ? std::max({ qRed(first), qGreen(first), qBlue(first) })
-                       : -1;
+        return same >= area.height() * 3 / 4 ? std::optional<QRgb>(first) : std::nullopt;
     };
     bool changed = true;
     while (changed && area.width() > 2 && area.height() > 2) {
@@ -254,28 +253,44 @@ std::optional<QRect> findArea(const QImage &image, const BarStrip &strip,
     }
     // A frame drawn in one of the bar's colours (black in a grey or dark map): up to a few
     // uniform edge lines, smoothed over two or three pixels, before lines that are not.
-    const auto frameLines = [](const std::function<int(int, int)> &uniform) {
-        int lines = 0;
-        bool dark = false;
-        while (lines <= MaximumFrameWidth && uniform(lines, BackgroundTolerance * 2) >= 0) {
-            dark = dark || uniform(lines, BackgroundTolerance * 2) <= MaximumFrameBrightness;
+    const auto frameLines = [](const std::function<std::optional<QRgb>(int, int)> &uniform) {
+        // The edge lines that are each one colour (the first few to within noise, the further
+        // ones exactly), and the last one among them dark and without hue, as frame lines are
+        // drawn and the dark end of a coloured map is not.
+        std::vector<QRgb> colors;
+        int lastDark = -1;
+        while (int(colors.size()) <= MaximumHeavyFrameWidth) {
+            const int line = int(colors.size());
+            const std::optional<QRgb> color =
+                    uniform(line, line < MaximumFrameWidth ? BackgroundTolerance * 2
+                                                           : HeavyFrameTolerance);
+            if (!color) {
+                break;
+            }
+            colors.push_back(*color);
+            const int brightest = std::max({ qRed(*color), qGreen(*color), qBlue(*color) });
+            const int darkest = std::min({ qRed(*color), qGreen(*color), qBlue(*color) });
+            if (brightest <= MaximumFrameBrightness && brightest - darkest <= MaximumFrameHue) {
+                lastDark = line;
+            }
+        }
+        // No dark line, or dark lines all the way in: a band of dark data beside the frame
+        // leaves no telling where the frame ends.
+        if (lastDark < 0 || lastDark >= MaximumHeavyFrameWidth) {
+            return 0;
+        }
+        int lines = lastDark + 1;
+        // The frame's smoothed inner edge: a lighter grey line unlike the next.
+        const std::size_t next = std::size_t(lines);
+        if (next < colors.size()
+            && std::max({ qRed(colors[next]), qGreen(colors[next]), qBlue(colors[next]) })
+                               - std::min({ qRed(colors[next]), qGreen(colors[next]),
+                                            qBlue(colors[next]) })
+                       <= MaximumFrameHue
+            && (next + 1 >= colors.size() || colors[next + 1] != colors[next])) {
             ++lines;
         }
-        if (lines > MaximumFrameWidth) {
-            // Too many for a frame of the usual pen: a heavy frame is one colour throughout.
-            lines = 0;
-            while (lines <= MaximumHeavyFrameWidth && uniform(lines, HeavyFrameTolerance) >= 0) {
-                ++lines;
-            }
-            if (lines < MaximumFrameWidth || lines > MaximumHeavyFrameWidth) {
-                return 0;
-            }
-            // Its smoothed inner edge, a line more.
-            if (uniform(lines, BackgroundTolerance * 2) >= 0) {
-                ++lines;
-            }
-        }
-        return lines <= MaximumHeavyFrameWidth && dark ? lines : 0;
+        return lines;
     };
     if (area.width() > 2 * MaximumHeavyFrameWidth + 2
         && area.height() > 2 * MaximumHeavyFrameWidth + 2) {
