@@ -34,6 +34,10 @@ constexpr int MaximumFrameBrightness = 96;
 constexpr int MaximumFrameHue = 12;
 // A data area smaller than this many pixels is a legend patch or a stray match.
 constexpr int MinimumAreaPixels = 400;
+// A region parted from the largest by a band of background joins it when it is at least
+// 1 / MergedRegionShare of its size and level with it to within MergedRegionSlack pixels.
+constexpr qint64 MergedRegionShare = 5;
+constexpr int MergedRegionSlack = 3;
 
 // The colour of most of the picture's border: the figure's background.
 QRgb backgroundOf(const QImage &image)
@@ -163,10 +167,63 @@ std::optional<QRect> findArea(const QImage &image, const BarStrip &strip,
     if (sizes[largest] < MinimumAreaPixels) {
         return std::nullopt;
     }
-    QRect bounds;
+    std::vector<QRect> regionBounds(runs.size());
     for (std::size_t i = 0; i < runs.size(); ++i) {
-        if (std::size_t(findRoot(parents, int(i))) == largest) {
-            bounds |= QRect(QPoint(runs[i].first, runs[i].y), QPoint(runs[i].last, runs[i].y));
+        regionBounds[std::size_t(findRoot(parents, int(i)))] |=
+                QRect(QPoint(runs[i].first, runs[i].y), QPoint(runs[i].last, runs[i].y));
+    }
+    // A band of the background's own colour across the data (a diverging map's white middle)
+    // parts it into regions side by side that fill the same plot area: a large region level
+    // with the largest on both sides, with nothing but background and data between them, is
+    // part of it. Plots side by side have their frames and labels between them.
+    std::vector<bool> merged(runs.size(), false);
+    merged[largest] = true;
+    QRect bounds = regionBounds[largest];
+    const auto between = [&](const QRect &gap) {
+        for (int y = gap.top(); y <= gap.bottom(); ++y) {
+            for (int x = gap.left(); x <= gap.right(); ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                if (channelDistance(pixel, background) > BackgroundTolerance
+                    && nearest.nearest(colorValue(qRed(pixel), qGreen(pixel), qBlue(pixel)))
+                            < 0) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (std::size_t root = 0; root < runs.size(); ++root) {
+            const QRect &other = regionBounds[root];
+            if (merged[root] || other.isNull()
+                || sizes[root] * MergedRegionShare < sizes[largest]) {
+                continue;
+            }
+            const auto level = [](int a, int b) { return std::abs(a - b) <= MergedRegionSlack; };
+            QRect gap;
+            if (level(other.left(), bounds.left()) && level(other.right(), bounds.right())) {
+                gap = other.top() > bounds.bottom()
+                        ? QRect(QPoint(bounds.left(), bounds.bottom() + 1),
+                                QPoint(bounds.right(), other.top() - 1))
+                        : QRect(QPoint(bounds.left(), other.bottom() + 1),
+                                QPoint(bounds.right(), bounds.top() - 1));
+            } else if (level(other.top(), bounds.top()) && level(other.bottom(), bounds.bottom())) {
+                gap = other.left() > bounds.right()
+                        ? QRect(QPoint(bounds.right() + 1, bounds.top()),
+                                QPoint(other.left() - 1, bounds.bottom()))
+                        : QRect(QPoint(other.right() + 1, bounds.top()),
+                                QPoint(bounds.left() - 1, bounds.bottom()));
+            } else {
+                continue;
+            }
+            // Regions whose bounds meet or overlap need no look between them.
+            if (gap.isValid() && (gap.intersects(excluded) || !between(gap))) {
+                continue;
+            }
+            merged[root] = true;
+            bounds |= other;
+            grew = true;
         }
     }
 
@@ -174,7 +231,7 @@ std::optional<QRect> findArea(const QImage &image, const BarStrip &strip,
     // region) or is one colour unlike the line inside it (a frame drawn in a bar colour).
     std::vector<char> mask(std::size_t(bounds.width()) * std::size_t(bounds.height()), 0);
     for (std::size_t i = 0; i < runs.size(); ++i) {
-        if (std::size_t(findRoot(parents, int(i))) != largest) {
+        if (!merged[std::size_t(findRoot(parents, int(i)))]) {
             continue;
         }
         for (int x = runs[i].first; x <= runs[i].last; ++x) {

@@ -1,3 +1,4 @@
+#include "areafinder.h"
 #include "figurevaluemap.h"
 #include "rangefit.h"
 #include "scalepicture.h"
@@ -87,6 +88,31 @@ QImage compressed(const QImage &image)
     return QImage::fromData(bytes, "JPEG").convertToFormat(QImage::Format_RGB32);
 }
 
+// Blue through white to red, as a diverging map runs.
+std::vector<QRgb> diverging()
+{
+    std::vector<QRgb> colors;
+    for (int i = 0; i < 200; ++i) {
+        const int t = i * 255 / 199;
+        colors.push_back(i < 100 ? qRgb(2 * t, 2 * t, 255) : qRgb(255, 510 - 2 * t, 510 - 2 * t));
+    }
+    return colors;
+}
+
+// A heat map in the diverging colours filling rect, framed in black: each column takes the
+// colour of its share of the width, a band of pure white included.
+void drawHeatMap(QImage &image, const QRect &rect)
+{
+    const std::vector<QRgb> colors = diverging();
+    QPainter painter(&image);
+    for (int x = rect.left(); x <= rect.right(); ++x) {
+        const std::size_t at = std::size_t((x - rect.left()) * 199 / std::max(1, rect.width() - 1));
+        painter.fillRect(QRect(x, rect.top(), 1, rect.height()), QColor(colors[at]));
+    }
+    painter.setPen(Qt::black);
+    painter.drawRect(rect.adjusted(-1, -1, 0, 0));
+}
+
 std::vector<QColor> ramp(int count)
 {
     std::vector<QColor> colors;
@@ -107,6 +133,8 @@ private Q_SLOTS:
     void fitTicks();
     void strips_data();
     void strips();
+    void areas_data();
+    void areas();
     void compressedEnds_data();
     void compressedEnds();
     void noStrip_data();
@@ -202,6 +230,54 @@ void tst_FigureSteps::strips_data()
             << withTriangle(ramp(200)) << QRect(100, 40, 20, 200) << true << 0;
     QTest::newRow("tick marks on both sides near an end")
             << withMirroredTicks(ramp(200)) << QRect(100, 40, 20, 200) << true << 0;
+}
+
+void tst_FigureSteps::areas_data()
+{
+    QTest::addColumn<QImage>("image");
+    QTest::addColumn<QRect>("area");
+
+    QImage figure(420, 300, QImage::Format_RGB32);
+    figure.fill(Qt::white);
+    {
+        QPainter painter(&figure);
+        painter.fillRect(QRect(380, 40, 20, 200), Qt::gray);
+    }
+
+    // The white middle of the map crosses the whole plot and parts it in two.
+    QImage parted = figure;
+    drawHeatMap(parted, QRect(40, 40, 200, 200));
+    QTest::newRow("a heat map parted by its white middle") << parted << QRect(40, 40, 200, 200);
+
+    // Two plots side by side in one map: the larger is the area, not both with the frames and
+    // the gap between them.
+    QImage panels = figure;
+    drawHeatMap(panels, QRect(30, 40, 170, 200));
+    drawHeatMap(panels, QRect(230, 40, 120, 200));
+    QTest::newRow("two plots side by side") << panels << QRect(30, 40, 170, 200);
+
+    // A frame four lines thick, and data in the map's darkest blue beside it.
+    QImage heavy = figure;
+    drawHeatMap(heavy, QRect(40, 40, 200, 200));
+    {
+        QPainter painter(&heavy);
+        painter.setPen(QPen(Qt::black, 4, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(38, 38, 204, 204));
+    }
+    QTest::newRow("a heavy frame") << heavy << QRect(40, 40, 200, 200);
+}
+
+void tst_FigureSteps::areas()
+{
+    QFETCH(QImage, image);
+    QFETCH(QRect, area);
+
+    BarStrip strip;
+    strip.rect = QRect(380, 40, 20, 200);
+    const std::optional<QRect> found = findArea(image, strip, diverging());
+    QVERIFY(found);
+    QCOMPARE(*found, area);
 }
 
 // A figure stored as a JPEG keeps its strip's ends to within a pixel: the edge to the frame is
