@@ -52,6 +52,9 @@ constexpr int MarkDifference = 64;
 constexpr double MinusThickness = 0.25;
 constexpr double MinusLow = 0.2;
 constexpr double MinusHigh = 0.75;
+// A minus joined to its digit lies nearer their middle (a 1's flag is higher).
+constexpr double JoinedMinusLow = 0.25;
+constexpr double JoinedMinusHigh = 0.6;
 constexpr int MinimumDigitHeight = 5;
 // A factor printed once for all labels stands within FactorDistance text heights beyond the
 // end of a vertical bar, or below (above) the labels within FactorReach text heights of the
@@ -537,7 +540,8 @@ bool overlaps(int a0, int a1, int b0, int b1)
 // The crop of the glyphs' pixels from the picture, everything else painted in the background
 // colour; a margin of background around them.
 QImage glyphCrop(const ScalePicture &picture, const InkMap &ink, const SideView &view,
-                 const std::vector<const Component *> &glyphs, QRgb background, int margin)
+                 const std::vector<const Component *> &glyphs, QRgb background, int margin,
+                 int from = std::numeric_limits<int>::min())
 {
     QRect box;
     std::vector<int> members;
@@ -573,7 +577,7 @@ QImage glyphCrop(const ScalePicture &picture, const InkMap &ink, const SideView 
                             && (ink.label[ink.index(i, v)] == 0 || (di == 0 && dv == 0));
                 }
             }
-            if (!other) {
+            if (!other && x >= from) {
                 result.setPixel(x - crop.left(), y - crop.top(),
                                 reinterpret_cast<const QRgb *>(image.constScanLine(y))[x]);
             }
@@ -614,6 +618,62 @@ QString takeMinus(std::vector<const Component *> &glyphs)
     std::sort(widths.begin(), widths.end());
     const int digit = widths[widths.size() / 2];
     return first.width() * 10 >= digit * 9 ? QStringLiteral("\u2212") : QStringLiteral("-");
+}
+
+// A minus drawn so close to the first digit that the two are one glyph ("−4" at a low
+// resolution, the minus running into the 4's bar): the first glyph's leftmost columns hold
+// only a flat stroke at the minus's height, as wide as half a digit or more. Gives the sign and
+// the picture column where the digits begin.
+std::optional<std::pair<QString, int>> joinedMinus(const InkMap &ink, const SideView &view,
+                                                    const std::vector<const Component *> &glyphs)
+{
+    if (glyphs.empty()) {
+        return std::nullopt;
+    }
+    const Component *first = *std::min_element(
+            glyphs.begin(), glyphs.end(),
+            [](const Component *a, const Component *b) { return a->box.left() < b->box.left(); });
+    const QRect box = first->box;
+    int height = 0;
+    for (const Component *c : glyphs) {
+        height = std::max(height, c->box.height());
+    }
+    if (height < MinimumDigitHeight) {
+        return std::nullopt;
+    }
+    // The rows of the first glyph's own pixels in a picture column.
+    const auto rowsOf = [&](int x) {
+        std::pair<int, int> rows{ std::numeric_limits<int>::max(), std::numeric_limits<int>::min() };
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            const QPoint at = view.fromPicture(QPoint(x, y));
+            const int i = at.x() - view.u0();
+            const int v = at.y();
+            if (i >= 0 && i < ink.uCount && v >= 0 && v < ink.vCount
+                && ink.label[ink.index(i, v)] == first->id) {
+                rows.first = std::min(rows.first, y);
+                rows.second = std::max(rows.second, y);
+            }
+        }
+        return rows;
+    };
+    const double flat = std::max(2.0, height * MinusThickness);
+    int stroke = 0;
+    for (int x = box.left(); x <= box.right(); ++x) {
+        const auto [top, bottom] = rowsOf(x);
+        const double middle = (top + bottom) / 2.0;
+        if (top > bottom || bottom - top + 1 > flat
+            || middle >= box.bottom() - height * JoinedMinusLow
+            || middle <= box.bottom() - height * JoinedMinusHigh) {
+            break;
+        }
+        ++stroke;
+    }
+    const int digit = box.width() - stroke;
+    if (stroke < 3 || digit < 2 || 2 * stroke < digit) {
+        return std::nullopt;
+    }
+    return std::pair{ stroke * 10 >= digit * 9 ? QStringLiteral("\u2212") : QStringLiteral("-"),
+                      box.left() + stroke };
 }
 
 // Splits a label's glyphs into its text and a raised exponent after it ("10" and "-2").
@@ -1028,7 +1088,14 @@ std::vector<LocatedLabel> locateTickLabels(const ScalePicture &picture, const Ba
                 label.position < along0 - tolerance || label.position > along1 + tolerance;
         label.sign = takeMinus(text);
         label.glyphs = int(text.size());
-        label.text = glyphCrop(picture, ink, view, text, background, margin);
+        int digitsFrom = std::numeric_limits<int>::min();
+        if (label.sign.isEmpty()) {
+            if (const auto joined = joinedMinus(ink, view, text)) {
+                label.sign = joined->first;
+                digitsFrom = joined->second;
+            }
+        }
+        label.text = glyphCrop(picture, ink, view, text, background, margin, digitsFrom);
         if (!exponent.empty()) {
             label.exponentSign = takeMinus(exponent);
             label.exponentGlyphs = int(exponent.size());

@@ -47,6 +47,9 @@ struct Style
     bool alignedOutside = false;
     // Saved as a JPEG of this quality and read back; 0 for none.
     int jpegQuality = 0;
+    // A leading minus drawn as a stroke that runs into its digit's bar, as a low resolution
+    // leaves it ("−4"); the text is drawn without it.
+    bool minusJoined = false;
 };
 
 constexpr int TextSize = 14;
@@ -143,7 +146,27 @@ Figure drawFigure(const Style &style, const QList<DrawnLabel> &labels)
                     style.after ? std::max(farthest, y + 2) : std::min(farthest, y + digit.top());
         }
         painter.setFont(font);
-        painter.drawText(baseline, label.text);
+        if (style.minusJoined && label.text.startsWith(QChar(0x2212))) {
+            const QString digits = label.text.mid(1);
+            const QRect digitInk = metrics.tightBoundingRect(digits).translated(baseline);
+            painter.drawText(baseline, digits);
+            // Along the digit's bar: its row with the most ink.
+            int barRow = digitInk.top();
+            int most = -1;
+            for (int y = digitInk.top(); y <= digitInk.bottom(); ++y) {
+                int inked = 0;
+                for (int x = digitInk.left(); x <= digitInk.right(); ++x) {
+                    inked += qGray(figure.image.pixel(x, y)) < 128 ? 1 : 0;
+                }
+                if (inked > most) {
+                    most = inked;
+                    barRow = y;
+                }
+            }
+            painter.fillRect(QRect(digitInk.left() - 7, barRow, 8, 1), style.ink);
+        } else {
+            painter.drawText(baseline, label.text);
+        }
         if (!label.exponent.isEmpty()) {
             painter.setFont(small);
             painter.drawText(baseline + QPoint(ink.right() + 2, digit.top() / 2 - 1),
@@ -314,6 +337,16 @@ void tst_TickLabelFinder::labels_data()
                                   { QStringLiteral("0"), 270 } }
             << QStringList{ QStringLiteral("4"), QStringLiteral("2"), QStringLiteral("0") }
             << QList<double>{ 0.004, 0.002, 0 } << QList<int>{ 70, 170, 270 };
+
+    Style joined;
+    joined.minusJoined = true;
+    QTest::newRow("a minus run into its digit")
+            << joined
+            << QList<DrawnLabel>{ { QStringLiteral("4"), 70 },
+                                  { QStringLiteral("0"), 170 },
+                                  { QStringLiteral("\u22124"), 270 } }
+            << QStringList{ QStringLiteral("4"), QStringLiteral("0"), QStringLiteral("\u22124") }
+            << QList<double>{ 4, 0, -4 } << QList<int>{ 70, 170, 270 };
 
     QTest::newRow("words are no labels") << right
                                          << QList<DrawnLabel>{ { QStringLiteral("high"), 70 },
