@@ -50,6 +50,8 @@ constexpr int MaximumBlendedRows = 3;
 constexpr int MaximumTriangleBase = 3;
 // A strip of the loose search replaces one of the tight search when it is this much longer.
 constexpr double LooseGain = 1.05;
+// Parts of one strip in a compressed picture are joined across at most this many rows.
+constexpr int MaximumBridge = 32;
 // A tick mark drawn over or beside a strip is at most this many rows thick.
 constexpr int MaximumTickWidth = 3;
 // The thinnest and the shortest colour bar looked for, in pixels.
@@ -769,10 +771,61 @@ int distinctColors(const std::vector<QRgb> &colors)
     return count;
 }
 
+// Stacks of one strip that noise has parted: in a compressed picture the rows where a stepped
+// bar changes colour are smeared over more rows than a tick mark, and no run there ends where
+// the strip does. Stacks in line with each other whose rows between all stand out from the
+// strip's sides, as the strip's rows do and a band of background between two bars does not,
+// are one.
+void bridgeStacks(const FigureGrid &grid, const RunTolerance &tolerance, std::vector<Stack> &stacks)
+{
+    std::sort(stacks.begin(), stacks.end(), [](const Stack &a, const Stack &b) {
+        return std::make_pair(a.first, a.rows.front()) < std::make_pair(b.first, b.rows.front());
+    });
+    const auto inLine = [&](const Stack &a, const Stack &b) {
+        return std::abs(a.first - b.first) <= tolerance.edgeSlack
+               && std::abs(a.last - b.last) <= tolerance.edgeSlack;
+    };
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (std::size_t i = 0; i < stacks.size(); ++i) {
+            for (std::size_t j = 0; j < stacks.size(); ++j) {
+                if (i == j || stacks[i].rows.empty() || stacks[j].rows.empty()
+                    || !inLine(stacks[i], stacks[j])) {
+                    continue;
+                }
+                const int from = stacks[i].rows.back() + 1;
+                const int to = stacks[j].rows.front() - 1;
+                if (to < from || to - from + 1 > MaximumBridge) {
+                    continue;
+                }
+                bool bridged = true;
+                for (int y = from; y <= to && bridged; ++y) {
+                    bridged = standsOut(grid, tolerance, stacks[i], y);
+                }
+                if (!bridged) {
+                    continue;
+                }
+                for (int y = from; y <= to; ++y) {
+                    stacks[i].rows.push_back(y);
+                }
+                stacks[i].rows.insert(stacks[i].rows.end(), stacks[j].rows.begin(),
+                                      stacks[j].rows.end());
+                stacks[j].rows.clear();
+                joined = true;
+            }
+        }
+    }
+    std::erase_if(stacks, [](const Stack &stack) { return stack.rows.empty(); });
+}
+
 void findIn(const QImage &image, const FigureGrid &grid, const RunTolerance &tolerance,
             std::vector<StripCandidate> &found)
 {
-    for (Stack &stack : stacksOf(grid, tolerance)) {
+    std::vector<Stack> stacks = stacksOf(grid, tolerance);
+    if (tolerance.compressed) {
+        bridgeStacks(grid, tolerance, stacks);
+    }
+    for (Stack &stack : stacks) {
         // The cheap checks first: a heat map gives many short stacks.
         const int rawLength = stack.rows.back() - stack.rows.front() + 1;
         if (rawLength < MinimumAspect * (stack.last - stack.first + 1)
