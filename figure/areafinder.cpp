@@ -21,17 +21,15 @@ constexpr int BackgroundTolerance = 6;
 constexpr double MinimumEdgeShare = 0.5;
 // The slots of the cache of answers by colour.
 constexpr std::size_t AnswerSlots = std::size_t(1) << 16;
-// The widest frame line taken off the area's edges, in pixels.
-constexpr int MaximumFrameWidth = 3;
-// A thicker frame (a plotting program's heavy pen, a high resolution) is taken off too where its
-// further lines are one colour to within this, as a dark band of data rarely is, up to
-// MaximumHeavyFrameWidth lines.
-constexpr int HeavyFrameTolerance = 8;
-constexpr int MaximumHeavyFrameWidth = 6;
+// The edge lines looked at for a frame: a heavy pen's or a high resolution's frame line and the
+// compression noise beside it, each line of one colour.
+constexpr int MaximumFrameLines = 8;
 // A frame line is dark (its brightest channel at most this); its smoothed edges need not be.
 constexpr int MaximumFrameBrightness = 96;
-// ... and without hue: its channels differ by at most this.
-constexpr int MaximumFrameHue = 12;
+// ... and without hue: its channels differ by at most this (black or grey, with the colour a
+// compressed picture bleeds into it beside blue data; the dark ends of the perceptual maps have
+// more).
+constexpr int MaximumFrameHue = 26;
 // A data area smaller than this many pixels is a legend patch or a stray match.
 constexpr int MinimumAreaPixels = 400;
 // A region parted from the largest by a band of background joins it when it is at least
@@ -308,19 +306,16 @@ std::optional<QRect> findArea(const QImage &image, const BarStrip &strip,
             changed = true;
         }
     }
-    // A frame drawn in one of the bar's colours (black in a grey or dark map): up to a few
-    // uniform edge lines, smoothed over two or three pixels, before lines that are not.
+    // A frame drawn in one of the bar's colours (black in a grey or dark map), or joined to the
+    // area by compression noise near a light colour of the map beside it: the edge lines that
+    // are each one colour, up to the last of them that is dark and without hue, as frame lines
+    // are drawn and the dark end of a coloured map is not.
     const auto frameLines = [](const std::function<std::optional<QRgb>(int, int)> &uniform) {
-        // The edge lines that are each one colour (the first few to within noise, the further
-        // ones exactly), and the last one among them dark and without hue, as frame lines are
-        // drawn and the dark end of a coloured map is not.
         std::vector<QRgb> colors;
         int lastDark = -1;
-        while (int(colors.size()) <= MaximumHeavyFrameWidth) {
+        while (int(colors.size()) <= MaximumFrameLines) {
             const int line = int(colors.size());
-            const std::optional<QRgb> color =
-                    uniform(line, line < MaximumFrameWidth ? BackgroundTolerance * 2
-                                                           : HeavyFrameTolerance);
+            const std::optional<QRgb> color = uniform(line, BackgroundTolerance * 2);
             if (!color) {
                 break;
             }
@@ -333,7 +328,7 @@ std::optional<QRect> findArea(const QImage &image, const BarStrip &strip,
         }
         // No dark line, or dark lines all the way in: a band of dark data beside the frame
         // leaves no telling where the frame ends.
-        if (lastDark < 0 || lastDark >= MaximumHeavyFrameWidth) {
+        if (lastDark < 0 || lastDark >= MaximumFrameLines) {
             return 0;
         }
         int lines = lastDark + 1;
@@ -349,8 +344,7 @@ std::optional<QRect> findArea(const QImage &image, const BarStrip &strip,
         }
         return lines;
     };
-    if (area.width() > 2 * MaximumHeavyFrameWidth + 2
-        && area.height() > 2 * MaximumHeavyFrameWidth + 2) {
+    if (area.width() > 2 * MaximumFrameLines + 2 && area.height() > 2 * MaximumFrameLines + 2) {
         const QRect before = area;
         const int top = frameLines([&](int i, int t) { return uniformRow(before.top() + i, t); });
         const int bottom =
