@@ -692,11 +692,13 @@ void settleEnds(const FigureGrid &grid, Stack &stack)
         const auto nearerStrip = [&](QRgb color) {
             return squaredDistance(color, strip) < squaredDistance(color, *beyond);
         };
-        // Rows beyond the found end are one colour across, edges included.
+        // Rows beyond the found end are one colour across, edges included, and stand out from
+        // the pixels right beside them, as a frame line across the end does not.
         const auto whole = [&](int y, QRgb color) {
             return nearerStrip(grid.at(inner0, y)) && nearerStrip(grid.at(inner1, y))
                    && channelDistance(grid.at(inner0, y), color) <= SettleContrast / 2
-                   && channelDistance(grid.at(inner1, y), color) <= SettleContrast / 2;
+                   && channelDistance(grid.at(inner1, y), color) <= SettleContrast / 2
+                   && standsOut(grid, NoisyPicture, stack, y);
         };
         int settled = reference;
         for (int y = reference + direction; inside(y) && std::abs(y - end) <= SettleReach;
