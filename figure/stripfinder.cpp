@@ -422,6 +422,19 @@ public:
     // changes one side only.
     bool leftBoth(int y) const { return leftSide(0, y) && leftSide(1, y); }
 
+    // Whether the colour is that of the pixels right beside the strip on both sides (its frame
+    // line), to within noise.
+    bool likeBoth(QRgb color) const
+    {
+        for (int side = 0; side < 2; ++side) {
+            const auto &beside = m_typical[side][0];
+            if (!beside || m_tolerance.distance(color, *beside) > m_tolerance.step) {
+                return false;
+            }
+        }
+        return true;
+    }
+
     // The frame line's colour right beside the strip, the same on both sides, and how many
     // columns wide it is.
     std::optional<QRgb> frameColor() const
@@ -657,6 +670,7 @@ void settleEnds(const FigureGrid &grid, Stack &stack)
     if (drawnExactly(grid, stack)) {
         return;
     }
+    const StripSides sides(grid, NoisyPicture, stack);
     const auto inside = [&](int y) { return y >= 0 && y < grid.height(); };
     const auto settle = [&](int end, int direction) {
         const int reference = end - direction * SettleInside;
@@ -692,13 +706,14 @@ void settleEnds(const FigureGrid &grid, Stack &stack)
         const auto nearerStrip = [&](QRgb color) {
             return squaredDistance(color, strip) < squaredDistance(color, *beyond);
         };
-        // Rows beyond the found end are one colour across, edges included, and stand out from
-        // the pixels right beside them, as a frame line across the end does not.
+        // Rows beyond the found end are one colour across, edges included, stand out from what
+        // lies beside them and are not of the colour of the frame line beside the strip, as a
+        // frame line across the end is.
         const auto whole = [&](int y, QRgb color) {
             return nearerStrip(grid.at(inner0, y)) && nearerStrip(grid.at(inner1, y))
                    && channelDistance(grid.at(inner0, y), color) <= SettleContrast / 2
                    && channelDistance(grid.at(inner1, y), color) <= SettleContrast / 2
-                   && standsOut(grid, NoisyPicture, stack, y);
+                   && standsOut(grid, NoisyPicture, stack, y) && !sides.likeBoth(color);
         };
         int settled = reference;
         for (int y = reference + direction; inside(y) && std::abs(y - end) <= SettleReach;
