@@ -209,17 +209,35 @@ QString rectText(const QRect &rect)
             .arg(rect.height());
 }
 
-// Values through a bar over the truth's data pixels and the found area's other pixels.
-struct ValueCheck
+// Pixels counted through a bar: the truth's data pixels (and those without a value), the
+// pixels of stepped maps (and those in the right block), the found area's other pixels (and
+// those given a value).
+struct PixelCounts
 {
-    bool measured = false;
-    std::vector<double> errors; // in % of the range, a sample of at most ErrorsPerFigure
     std::int64_t dataPixels = 0;
     std::int64_t withoutValue = 0;
     std::int64_t blockPixels = 0;
     std::int64_t rightBlock = 0;
     std::int64_t otherPixels = 0;
     std::int64_t otherWithValue = 0;
+
+    PixelCounts &operator+=(const PixelCounts &other)
+    {
+        dataPixels += other.dataPixels;
+        withoutValue += other.withoutValue;
+        blockPixels += other.blockPixels;
+        rightBlock += other.rightBlock;
+        otherPixels += other.otherPixels;
+        otherWithValue += other.otherWithValue;
+        return *this;
+    }
+};
+
+// Values through a bar over the truth's data pixels and the found area's other pixels.
+struct ValueCheck : PixelCounts
+{
+    bool measured = false;
+    std::vector<double> errors; // in % of the range, a sample of at most ErrorsPerFigure
     std::optional<double> medianError;
     std::optional<double> percentileError;
 };
@@ -519,7 +537,7 @@ FigureResult measureFigure(const Truth &truth, LabelReader &reader)
 }
 
 // The sums of a group of figures (a producer and a format, or all).
-struct Tally
+struct Tally : PixelCounts
 {
     int figures = 0;
     int endsRight = 0;
@@ -529,12 +547,6 @@ struct Tally
     int areaRight = 0;
     std::vector<double> errors;
     std::vector<double> trueRangeErrors;
-    std::int64_t dataPixels = 0;
-    std::int64_t withoutValue = 0;
-    std::int64_t blockPixels = 0;
-    std::int64_t rightBlock = 0;
-    std::int64_t otherPixels = 0;
-    std::int64_t otherWithValue = 0;
     int valueFigures = 0;
     int colourFigures = 0;
     int coloursRight = 0;
@@ -552,12 +564,7 @@ struct Tally
         if (values.measured) {
             ++valueFigures;
             errors.insert(errors.end(), values.errors.begin(), values.errors.end());
-            dataPixels += values.dataPixels;
-            withoutValue += values.withoutValue;
-            blockPixels += values.blockPixels;
-            rightBlock += values.rightBlock;
-            otherPixels += values.otherPixels;
-            otherWithValue += values.otherWithValue;
+            PixelCounts::operator+=(values);
         }
         trueRangeErrors.insert(trueRangeErrors.end(), result.trueRangeValues.errors.begin(),
                                result.trueRangeValues.errors.end());

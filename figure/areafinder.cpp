@@ -61,6 +61,13 @@ QRgb backgroundOf(const QImage &image)
     return best;
 }
 
+// How far a colour is from a grey: its channels' largest difference.
+int hueOf(QRgb color)
+{
+    return std::max({ qRed(color), qGreen(color), qBlue(color) })
+           - std::min({ qRed(color), qGreen(color), qBlue(color) });
+}
+
 int findRoot(std::vector<int> &parents, int i)
 {
     while (parents[std::size_t(i)] != i) {
@@ -182,8 +189,7 @@ std::optional<QRect> findArea(const QImage &image, const BarStrip &strip,
             for (int x = gap.left(); x <= gap.right(); ++x) {
                 const QRgb pixel = image.pixel(x, y);
                 if (channelDistance(pixel, background) > BackgroundTolerance
-                    && nearest.nearest(colorValue(qRed(pixel), qGreen(pixel), qBlue(pixel)))
-                            < 0) {
+                    && nearest.nearest(colorValue(qRed(pixel), qGreen(pixel), qBlue(pixel))) < 0) {
                     return false;
                 }
             }
@@ -202,16 +208,16 @@ std::optional<QRect> findArea(const QImage &image, const BarStrip &strip,
             QRect gap;
             if (level(other.left(), bounds.left()) && level(other.right(), bounds.right())) {
                 gap = other.top() > bounds.bottom()
-                        ? QRect(QPoint(bounds.left(), bounds.bottom() + 1),
-                                QPoint(bounds.right(), other.top() - 1))
-                        : QRect(QPoint(bounds.left(), other.bottom() + 1),
-                                QPoint(bounds.right(), bounds.top() - 1));
+                              ? QRect(QPoint(bounds.left(), bounds.bottom() + 1),
+                                      QPoint(bounds.right(), other.top() - 1))
+                              : QRect(QPoint(bounds.left(), other.bottom() + 1),
+                                      QPoint(bounds.right(), bounds.top() - 1));
             } else if (level(other.top(), bounds.top()) && level(other.bottom(), bounds.bottom())) {
                 gap = other.left() > bounds.right()
-                        ? QRect(QPoint(bounds.right() + 1, bounds.top()),
-                                QPoint(other.left() - 1, bounds.bottom()))
-                        : QRect(QPoint(other.right() + 1, bounds.top()),
-                                QPoint(bounds.left() - 1, bounds.bottom()));
+                              ? QRect(QPoint(bounds.right() + 1, bounds.top()),
+                                      QPoint(other.left() - 1, bounds.bottom()))
+                              : QRect(QPoint(other.right() + 1, bounds.top()),
+                                      QPoint(bounds.left() - 1, bounds.bottom()));
             } else {
                 continue;
             }
@@ -257,34 +263,25 @@ std::optional<QRect> findArea(const QImage &image, const BarStrip &strip,
         }
         return double(count) / area.height();
     };
-    // The brightest channel of a line that is mostly one colour (tick marks may cross it), -1
-    // for a line that is not.
-    // A line's usual colour: the median of its pixels, so that tick marks crossing it do not
-    // decide.
-    const auto usualColor = [&](const std::function<QRgb(int)> &pixelAt, int length) {
+    // The usual colour of a line that is mostly one colour (tick marks may cross it), nothing for
+    // a line that is not: the median of its pixels, so that the tick marks do not decide.
+    const auto uniformLine = [&](const std::function<QRgb(int)> &pixelAt, int length) {
         ChannelMedian median;
         for (int i = 0; i < length; ++i) {
             median.add(pixelAt(i));
         }
-        return median.value();
-    };
-    const auto uniformRow = [&](int y, int tolerance) {
-        const QRgb first =
-                usualColor([&](int i) { return image.pixel(area.left() + i, y); }, area.width());
+        const QRgb usual = median.value();
         int same = 0;
-        for (int x = area.left(); x <= area.right(); ++x) {
-            same += channelDistance(image.pixel(x, y), first) <= tolerance ? 1 : 0;
+        for (int i = 0; i < length; ++i) {
+            same += channelDistance(pixelAt(i), usual) <= BackgroundTolerance * 2 ? 1 : 0;
         }
-        return same >= area.width() * 3 / 4 ? std::optional<QRgb>(first) : std::nullopt;
+        return same >= length * 3 / 4 ? std::optional<QRgb>(usual) : std::nullopt;
     };
-    const auto uniformColumn = [&](int x, int tolerance) {
-        const QRgb first =
-                usualColor([&](int i) { return image.pixel(x, area.top() + i); }, area.height());
-        int same = 0;
-        for (int y = area.top(); y <= area.bottom(); ++y) {
-            same += channelDistance(image.pixel(x, y), first) <= tolerance ? 1 : 0;
-        }
-        return same >= area.height() * 3 / 4 ? std::optional<QRgb>(first) : std::nullopt;
+    const auto uniformRow = [&](int y) {
+        return uniformLine([&](int i) { return image.pixel(area.left() + i, y); }, area.width());
+    };
+    const auto uniformColumn = [&](int x) {
+        return uniformLine([&](int i) { return image.pixel(x, area.top() + i); }, area.height());
     };
     bool changed = true;
     while (changed && area.width() > 2 && area.height() > 2) {
@@ -310,19 +307,18 @@ std::optional<QRect> findArea(const QImage &image, const BarStrip &strip,
     // area by compression noise near a light colour of the map beside it: the edge lines that
     // are each one colour, up to the last of them that is dark and without hue, as frame lines
     // are drawn and the dark end of a coloured map is not.
-    const auto frameLines = [](const std::function<std::optional<QRgb>(int, int)> &uniform) {
+    const auto frameLines = [](const std::function<std::optional<QRgb>(int)> &uniform) {
         std::vector<QRgb> colors;
         int lastDark = -1;
         while (int(colors.size()) <= MaximumFrameLines) {
             const int line = int(colors.size());
-            const std::optional<QRgb> color = uniform(line, BackgroundTolerance * 2);
+            const std::optional<QRgb> color = uniform(line);
             if (!color) {
                 break;
             }
             colors.push_back(*color);
-            const int brightest = std::max({ qRed(*color), qGreen(*color), qBlue(*color) });
-            const int darkest = std::min({ qRed(*color), qGreen(*color), qBlue(*color) });
-            if (brightest <= MaximumFrameBrightness && brightest - darkest <= MaximumFrameHue) {
+            if (std::max({ qRed(*color), qGreen(*color), qBlue(*color) }) <= MaximumFrameBrightness
+                && hueOf(*color) <= MaximumFrameHue) {
                 lastDark = line;
             }
         }
@@ -334,11 +330,7 @@ std::optional<QRect> findArea(const QImage &image, const BarStrip &strip,
         int lines = lastDark + 1;
         // The frame's smoothed inner edge: a lighter grey line unlike the next.
         const std::size_t next = std::size_t(lines);
-        if (next < colors.size()
-            && std::max({ qRed(colors[next]), qGreen(colors[next]), qBlue(colors[next]) })
-                               - std::min({ qRed(colors[next]), qGreen(colors[next]),
-                                            qBlue(colors[next]) })
-                       <= MaximumFrameHue
+        if (next < colors.size() && hueOf(colors[next]) <= MaximumFrameHue
             && (next + 1 >= colors.size() || colors[next + 1] != colors[next])) {
             ++lines;
         }
@@ -346,13 +338,10 @@ std::optional<QRect> findArea(const QImage &image, const BarStrip &strip,
     };
     if (area.width() > 2 * MaximumFrameLines + 2 && area.height() > 2 * MaximumFrameLines + 2) {
         const QRect before = area;
-        const int top = frameLines([&](int i, int t) { return uniformRow(before.top() + i, t); });
-        const int bottom =
-                frameLines([&](int i, int t) { return uniformRow(before.bottom() - i, t); });
-        const int left =
-                frameLines([&](int i, int t) { return uniformColumn(before.left() + i, t); });
-        const int right =
-                frameLines([&](int i, int t) { return uniformColumn(before.right() - i, t); });
+        const int top = frameLines([&](int i) { return uniformRow(before.top() + i); });
+        const int bottom = frameLines([&](int i) { return uniformRow(before.bottom() - i); });
+        const int left = frameLines([&](int i) { return uniformColumn(before.left() + i); });
+        const int right = frameLines([&](int i) { return uniformColumn(before.right() - i); });
         area.adjust(left, top, -right, -bottom);
     }
     if (area.width() * area.height() < MinimumAreaPixels) {

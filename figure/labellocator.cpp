@@ -625,7 +625,7 @@ QString takeMinus(std::vector<const Component *> &glyphs)
 // only a flat stroke at the minus's height, as wide as half a digit or more. Gives the sign and
 // the picture column where the digits begin.
 std::optional<std::pair<QString, int>> joinedMinus(const InkMap &ink, const SideView &view,
-                                                    const std::vector<const Component *> &glyphs)
+                                                   const std::vector<const Component *> &glyphs)
 {
     if (glyphs.empty()) {
         return std::nullopt;
@@ -643,7 +643,8 @@ std::optional<std::pair<QString, int>> joinedMinus(const InkMap &ink, const Side
     }
     // The rows of the first glyph's own pixels in a picture column.
     const auto rowsOf = [&](int x) {
-        std::pair<int, int> rows{ std::numeric_limits<int>::max(), std::numeric_limits<int>::min() };
+        std::pair<int, int> rows{ std::numeric_limits<int>::max(),
+                                  std::numeric_limits<int>::min() };
         for (int y = box.top(); y <= box.bottom(); ++y) {
             const QPoint at = view.fromPicture(QPoint(x, y));
             const int i = at.x() - view.u0();

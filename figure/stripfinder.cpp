@@ -295,8 +295,9 @@ std::pair<int, int> innerColumns(const Stack &stack)
 // Whether the row's inner pixels are all one colour, to the level.
 bool exactRow(const FigureGrid &grid, const Stack &stack, int y)
 {
-    const int inner0 = innerColumns(stack).first;
-    const int inner1 = innerColumns(stack).second;
+    const std::pair<int, int> inner = innerColumns(stack);
+    const int inner0 = inner.first;
+    const int inner1 = inner.second;
     const QRgb *line = grid.row(y);
     return std::all_of(line + inner0, line + inner1 + 1,
                        [&](QRgb pixel) { return pixel == line[inner0]; });
@@ -318,8 +319,9 @@ bool drawnExactly(const FigureGrid &grid, const Stack &stack)
 // The colour of a row of a stack across its inner pixels (the median of each channel).
 QRgb rowColorOf(const FigureGrid &grid, const Stack &stack, int y)
 {
-    const int inner0 = innerColumns(stack).first;
-    const int inner1 = innerColumns(stack).second;
+    const std::pair<int, int> inner = innerColumns(stack);
+    const int inner0 = inner.first;
+    const int inner1 = inner.second;
     ChannelMedian median;
     for (int x = inner0; x <= inner1; ++x) {
         median.add(grid.at(x, y));
@@ -338,8 +340,7 @@ bool standsOut(const FigureGrid &grid, const RunTolerance &tolerance, const Stac
         for (int offset = 1; offset <= depth && !edge; ++offset) {
             const int x = direction < 0 ? stack.first - offset : stack.last + offset;
             edge = x < 0 || x >= grid.width()
-                   || tolerance.distance(grid.at(x, y), color)
-                              > edgeStep.value_or(tolerance.step);
+                   || tolerance.distance(grid.at(x, y), color) > edgeStep.value_or(tolerance.step);
         }
         if (!edge) {
             return false;
@@ -412,8 +413,8 @@ public:
                             <= tolerance.spread;
                 }
                 m_typical[side][offset - 1] = calm >= CalmSideColumn * looked
-                        ? std::optional<QRgb>(typical)
-                        : std::nullopt;
+                                                      ? std::optional<QRgb>(typical)
+                                                      : std::nullopt;
             }
         }
     }
@@ -488,10 +489,11 @@ private:
 // or the picture's background ends it; a frame in the strip's own colour (a dark map's black
 // end) may add its pixel or two.
 void extendEnds(const FigureGrid &grid, const RunTolerance &tolerance, const StripSides &sides,
-                Stack &stack)
+                bool exact, Stack &stack)
 {
-    const int inner0 = innerColumns(stack).first;
-    const int inner1 = innerColumns(stack).second;
+    const std::pair<int, int> inner = innerColumns(stack);
+    const int inner0 = inner.first;
+    const int inner1 = inner.second;
     const auto rowColor = [&](int y) { return rowColorOf(grid, stack, y); };
     const auto oneColor = [&](int y, QRgb color) {
         for (int x = inner0; x <= inner1; ++x) {
@@ -501,44 +503,42 @@ void extendEnds(const FigureGrid &grid, const RunTolerance &tolerance, const Str
         }
         return true;
     };
-    const bool exact = drawnExactly(grid, stack);
-    const auto continues = [&](int y, QRgb previous) {
-        const QRgb color = rowColor(y);
-        // A strip stored without loss goes on while its rows are one colour to the level and
-        // differ at all from the pixels right beside them (a grey map's black end beside a
-        // black frame line); a
-        // compressed one while they stand out of the noise.
-        const bool belongs = exact
-                ? exactRow(grid, stack, y)
-                          && standsOut(grid, tolerance, stack, y, DetachedSideDepth, 0)
-                : oneColor(y, color) && standsOut(grid, tolerance, stack, y);
-        const int step = exact && !qEnvironmentVariableIsSet("OLDSTEP") ? tolerance.spread : tolerance.step;
-        return belongs && tolerance.distance(color, previous) <= step
-               && !sides.leftBoth(y);
+    // A strip stored without loss goes on while its rows are one colour to the level and differ
+    // at all from the pixels right beside them (a grey map's black end beside a black frame
+    // line), over colour steps up to the run spread; a compressed one while they stand out of the
+    // noise, over the usual step.
+    const int step = exact ? tolerance.spread : tolerance.step;
+    const auto continues = [&](int y, QRgb color, QRgb previous) {
+        const bool belongs =
+                exact ? exactRow(grid, stack, y)
+                                && standsOut(grid, tolerance, stack, y, DetachedSideDepth, 0)
+                      : oneColor(y, color) && standsOut(grid, tolerance, stack, y);
+        return belongs && tolerance.distance(color, previous) <= step && !sides.leftBoth(y);
     };
     const auto extend = [&](int from, int direction) {
         QRgb previous = rowColor(from);
         std::vector<int> added;
         const auto inside = [&](int y) { return y >= 0 && y < grid.height(); };
+        // A tick mark across the strip or beside it on both sides (drawn mirrored) is a row or
+        // two thick, and the strip goes on beyond it; its rows still stand out from the pixels
+        // right beside them, where a frame line's rows do not.
+        const auto tickRow = [&](int row) {
+            return standsOut(grid, tolerance, stack, row, DetachedSideDepth);
+        };
         for (int y = from + direction; inside(y); y += direction) {
-            if (!continues(y, previous)) {
-                // A tick mark across the strip or beside it on both sides (drawn mirrored) is
-                // a row or two thick, and the strip goes on beyond it.
-                // Its rows still stand out from the pixels right beside them, where a frame
-                // line's rows do not.
-                const auto tickRow = [&](int row) {
-                    return standsOut(grid, tolerance, stack, row, DetachedSideDepth);
-                };
-                if (!tickRow(y)) {
-                    break;
-                }
-                int beyond = y + direction;
-                while (inside(beyond) && std::abs(beyond - y) <= MaximumTickWidth
-                       && !continues(beyond, previous) && tickRow(beyond)) {
+            QRgb color = rowColor(y);
+            if (!continues(y, color, previous)) {
+                int beyond = y;
+                bool found = false;
+                while (!found && tickRow(beyond)) {
                     beyond += direction;
+                    if (!inside(beyond) || std::abs(beyond - y) > MaximumTickWidth) {
+                        break;
+                    }
+                    color = rowColor(beyond);
+                    found = continues(beyond, color, previous);
                 }
-                if (!inside(beyond) || std::abs(beyond - y) > MaximumTickWidth
-                    || !continues(beyond, previous)) {
+                if (!found) {
                     break;
                 }
                 for (; y != beyond; y += direction) {
@@ -546,7 +546,7 @@ void extendEnds(const FigureGrid &grid, const RunTolerance &tolerance, const Str
                 }
             }
             added.push_back(y);
-            previous = rowColor(y);
+            previous = color;
         }
         return added;
     };
@@ -572,10 +572,6 @@ void extendEnds(const FigureGrid &grid, const RunTolerance &tolerance, const Str
         }
         return false;
     };
-    // A triangle in the strip's end colour begins with rows as wide as the strip, where the
-    // outline beside the strip has already turned inward. A strip stored without loss is
-    // extended up to there; in a compressed one that turn is lost in noise, and an end with a
-    // triangle beyond is left where the runs put it.
     // Rows in the frame's very colour at the end of those a lossless strip was extended by: as
     // many of them as the frame beside the strip is wide are the frame line across its end, the
     // rest the strip's own (a dark map's black end, up to a black frame).
@@ -588,9 +584,14 @@ void extendEnds(const FigureGrid &grid, const RunTolerance &tolerance, const Str
         while (framed < added.size() && rowColor(added[added.size() - 1 - framed]) == *frame) {
             ++framed;
         }
-        added.resize(added.size() - std::min(framed, std::size_t(sides.frameWidth())));
+        added.erase(added.end() - std::ptrdiff_t(std::min(framed, std::size_t(sides.frameWidth()))),
+                    added.end());
         return added;
     };
+    // A triangle in the strip's end colour begins with rows as wide as the strip, where the
+    // outline beside the strip has already turned inward. A strip stored without loss is
+    // extended up to there; in a compressed one that turn is lost in noise, and an end with a
+    // triangle beyond is left where the runs put it.
     if (exact || !triangleBeyond(stack.rows.front(), -1)) {
         const std::vector<int> above = withoutFrame(extend(stack.rows.front(), -1));
         stack.rows.insert(stack.rows.begin(), above.rbegin(), above.rend());
@@ -654,22 +655,19 @@ void trimBlendedEnds(const FigureGrid &grid, const RunTolerance &tolerance, Stac
 }
 
 // Each end of a strip stored with loss (compression noise in every row) put where the strip's
-// colour gives way to what lies beyond it (frame line or background): the last row nearer to the strip's colour a few rows in than to the colour
-// beyond. Blurring and compression spread that edge over a few rows, and the earlier steps
-// stop short of it or run a row into it; the half-way point is where it was drawn. The rows of
-// a new end are nearer to the strip's colour right out to its edges, which an end triangle's
-// narrowing rows are not.
+// colour gives way to what lies beyond it (frame line or background): the last row nearer to
+// the strip's colour a few rows in than to the colour beyond. Blurring and compression spread
+// that edge over a few rows, and the earlier steps stop short of it or run a row into it; the
+// half-way point is where it was drawn. The rows of a new end are nearer to the strip's colour
+// right out to its edges, which an end triangle's narrowing rows are not.
 void settleEnds(const FigureGrid &grid, Stack &stack)
 {
     if (stack.rows.size() < 16) {
         return;
     }
-    const int inner0 = innerColumns(stack).first;
-    const int inner1 = innerColumns(stack).second;
-    // A strip drawn without loss has its ends where the earlier steps put them.
-    if (drawnExactly(grid, stack)) {
-        return;
-    }
+    const std::pair<int, int> inner = innerColumns(stack);
+    const int inner0 = inner.first;
+    const int inner1 = inner.second;
     const StripSides sides(grid, NoisyPicture, stack);
     const auto inside = [&](int y) { return y >= 0 && y < grid.height(); };
     const auto settle = [&](int end, int direction) {
@@ -854,9 +852,13 @@ void findIn(const QImage &image, const FigureGrid &grid, const RunTolerance &tol
         trimBackground(grid, tolerance, stack);
         trimDetachedEnds(grid, tolerance, stack);
         const StripSides sides(grid, tolerance, stack);
-        extendEnds(grid, tolerance, sides, stack);
+        const bool exact = drawnExactly(grid, stack);
+        extendEnds(grid, tolerance, sides, exact, stack);
         trimBlendedEnds(grid, tolerance, stack);
-        settleEnds(grid, stack);
+        // A strip drawn without loss has its ends where the earlier steps put them.
+        if (!exact) {
+            settleEnds(grid, stack);
+        }
         const int y0 = stack.rows.front();
         const int y1 = stack.rows.back();
         const int length = y1 - y0 + 1;

@@ -308,7 +308,8 @@ void tst_FigureSteps::compressedEnds()
                  qPrintable(QStringLiteral("rows %1 to %2").arg(strip.top()).arg(strip.bottom())));
     } else {
         QVERIFY2(near(strip.left(), rect.left()) && near(strip.right(), rect.right()),
-                 qPrintable(QStringLiteral("columns %1 to %2").arg(strip.left()).arg(strip.right())));
+                 qPrintable(
+                         QStringLiteral("columns %1 to %2").arg(strip.left()).arg(strip.right())));
     }
 }
 
