@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <optional>
 
@@ -84,6 +85,9 @@ constexpr double LabelDistance = 3.0;
 // above this fraction of the text's height.
 constexpr double ExponentSize = 0.85;
 constexpr double ExponentRise = 0.45;
+// Some programs raise the exponent less, its top above the text's and its bottom this far
+// above the text's bottom.
+constexpr double ExponentLowRise = 0.25;
 
 int distance(QRgb a, QRgb b)
 {
@@ -301,8 +305,13 @@ InkMap inkMap(const SideView &view, const BarStrip &strip, QRgb background)
     // The frame: lines along the bar's edge, covering most of its length.
     const int along0 = (strip.isVertical() ? strip.rect.top() : strip.rect.left()) - view.u0();
     const int length = strip.length();
+    // Past the usual depth only lines right after the frame found so far count: a compressed
+    // strip's blurred edge rows come before its frame.
     const int frameDepth = std::max(4, strip.thickness() / 3);
-    for (int v = 0; v < std::min(frameDepth, ink.vCount); ++v) {
+    for (int v = 0; v < std::min(2 * frameDepth, ink.vCount); ++v) {
+        if (v >= frameDepth && v > ink.frameEnd) {
+            break;
+        }
         int covered = 0;
         for (int i = std::max(0, along0); i < std::min(ink.uCount, along0 + length); ++i) {
             covered += ink.isInk(i, v) ? 1 : 0;
@@ -314,6 +323,79 @@ InkMap inkMap(const SideView &view, const BarStrip &strip, QRgb background)
         }
     }
     return ink;
+}
+
+// Strokes too faint for the ink threshold that touch no ink, between the rows v0 and v1 out
+// from the bar: a thin minus printed in grey at a low resolution (the raised minus of "10⁻³").
+// Only flat ones, at most a text height long, are kept.
+std::vector<Component> faintStrokes(const InkMap &ink, const SideView &view, int height, int v0,
+                                    int v1)
+{
+    std::vector<Component> result;
+    if (ink.threshold <= MinimumInk) {
+        return result;
+    }
+    v0 = std::max(v0, ink.frameEnd);
+    v1 = std::min(v1, ink.vCount - 1);
+    const auto isFaint = [&](int i, int v) {
+        const int at = ink.index(i, v);
+        return ink.label[at] == 0 && ink.difference[at] >= MinimumInk;
+    };
+    std::vector<bool> seen(ink.difference.size(), false);
+    std::vector<int> stack;
+    const int flat = std::max(2, int(height * MinusThickness));
+    for (int v = v0; v <= v1; ++v) {
+        for (int i = 0; i < ink.uCount; ++i) {
+            if (seen[ink.index(i, v)] || !isFaint(i, v)) {
+                continue;
+            }
+            Component c;
+            c.id = -int(result.size()) - 1;
+            // Pixels beside ink: the soft edge of a glyph lies beside it all along, a stroke
+            // of its own at most at an end.
+            int touching = 0;
+            seen[ink.index(i, v)] = true;
+            stack.push_back(ink.index(i, v));
+            while (!stack.empty()) {
+                const int at = stack.back();
+                stack.pop_back();
+                const int ci = at % ink.uCount;
+                const int cv = at / ink.uCount;
+                c.uMin = std::min(c.uMin, ci);
+                c.uMax = std::max(c.uMax, ci);
+                c.vMin = std::min(c.vMin, cv);
+                c.vMax = std::max(c.vMax, cv);
+                ++c.count;
+                bool touches = false;
+                for (int dv = -1; dv <= 1; ++dv) {
+                    for (int di = -1; di <= 1; ++di) {
+                        const int ni = ci + di;
+                        const int nv = cv + dv;
+                        if (ni < 0 || nv < v0 || ni >= ink.uCount || nv > v1) {
+                            continue;
+                        }
+                        const int n = ink.index(ni, nv);
+                        touches = touches || ink.label[n] != 0;
+                        // Four-connected: the soft edges of the glyphs beside stay apart.
+                        if ((di == 0 || dv == 0) && !seen[n] && isFaint(ni, nv)) {
+                            seen[n] = true;
+                            stack.push_back(n);
+                        }
+                    }
+                }
+                touching += touches ? 1 : 0;
+            }
+            Component absolute = c;
+            absolute.uMin += view.u0();
+            absolute.uMax += view.u0();
+            c.box = view.toPicture(absolute);
+            if (2 * touching < c.count && c.box.height() <= flat && c.box.width() >= 2 * c.box.height()
+                && c.box.width() >= 3 && c.box.width() <= height) {
+                result.push_back(c);
+            }
+        }
+    }
+    return result;
 }
 
 // The darkness-weighted middle along the bar of a tick mark's pixels and their neighbours.
@@ -586,6 +668,29 @@ QImage glyphCrop(const ScalePicture &picture, const InkMap &ink, const SideView 
     return result;
 }
 
+// The characters the glyphs make: glyphs standing over one another (a "7" whose thin stroke
+// broke off its bar, the two rings of a "%") are one character.
+int characterCount(std::vector<const Component *> glyphs)
+{
+    std::sort(glyphs.begin(), glyphs.end(),
+              [](const Component *a, const Component *b) { return a->box.left() < b->box.left(); });
+    int count = 0;
+    int left = 0;
+    int right = std::numeric_limits<int>::min();
+    for (const Component *c : glyphs) {
+        const QRect &box = c->box;
+        const int shared = std::min(right, box.right()) - std::max(left, box.left()) + 1;
+        if (count > 0 && 2 * shared >= std::min(right - left + 1, box.width())) {
+            right = std::max(right, box.right());
+            continue;
+        }
+        ++count;
+        left = box.left();
+        right = box.right();
+    }
+    return count;
+}
+
 // Takes a leading minus off the glyphs and gives it as text: "−" for a minus as wide as a digit
 // (the minus sign), "-" for a narrower one (a hyphen); nothing when the first glyph is not a
 // minus. The recogniser alone misses short minus signs now and then, which would turn a
@@ -686,17 +791,21 @@ void splitExponent(const std::vector<const Component *> &glyphs,
               [](const Component *a, const Component *b) { return a->box.left() < b->box.left(); });
     int height = 0;
     int bottom = std::numeric_limits<int>::min();
+    int top = std::numeric_limits<int>::max();
     for (const Component *c : sorted) {
         height = std::max(height, c->box.height());
     }
     for (const Component *c : sorted) {
         if (c->box.height() >= height * ExponentSize) {
             bottom = std::max(bottom, c->box.bottom());
+            top = std::min(top, c->box.top());
         }
     }
     auto isRaised = [&](const Component *c) {
-        return c->box.height() < height * ExponentSize
-               && c->box.bottom() < bottom - height * ExponentRise;
+        const QRect &box = c->box;
+        return box.height() < height * ExponentSize
+               && (box.bottom() < bottom - height * ExponentRise
+                   || (box.top() < top && box.bottom() < bottom - height * ExponentLowRise));
     };
     size_t first = sorted.size();
     while (first > 0 && isRaised(sorted[first - 1])) {
@@ -719,6 +828,30 @@ void splitExponent(const std::vector<const Component *> &glyphs,
     }
     text.assign(sorted.begin(), sorted.begin() + first);
     exponent.assign(sorted.begin() + first, sorted.end());
+}
+
+// Adds to the exponent a faint stroke standing between the text and the exponent's first
+// glyph, at the exponent's height: its minus, unless it is too thin for one.
+void addExponentMinus(const std::vector<const Component *> &strokes,
+                      const std::vector<const Component *> &text,
+                      std::vector<const Component *> &exponent)
+{
+    int textRight = std::numeric_limits<int>::min();
+    for (const Component *c : text) {
+        textRight = std::max(textRight, c->box.right());
+    }
+    QRect raised;
+    for (const Component *c : exponent) {
+        raised = raised.united(c->box);
+    }
+    for (const Component *c : strokes) {
+        const double middle = (c->box.top() + c->box.bottom()) / 2.0;
+        if (c->box.left() > textRight && c->box.left() < raised.left() && middle > raised.top()
+            && middle < raised.bottom()) {
+            exponent.push_back(c);
+            return;
+        }
+    }
 }
 
 // The most common colour of a region, to within 3 bits a channel, averaged over its pixels.
@@ -923,11 +1056,11 @@ std::optional<LocatedLabel> locateFactor(const ScalePicture &picture, const BarS
         factor.box = factor.box.united(c->box);
     }
     factor.sign = takeMinus(text);
-    factor.glyphs = int(text.size());
+    factor.glyphs = characterCount(text);
     factor.text = crop(text);
     if (!exponent.empty()) {
         factor.exponentSign = takeMinus(exponent);
-        factor.exponentGlyphs = int(exponent.size());
+        factor.exponentGlyphs = characterCount(exponent);
         factor.exponent = crop(exponent);
     }
     return factor;
@@ -1044,6 +1177,19 @@ std::vector<LocatedLabel> locateTickLabels(const ScalePicture &picture, const Ba
         }
     }
 
+    // Faint flat strokes among the labels take part in grouping them (a raised minus between
+    // "10" and its "3"); one is kept only as the sign of an exponent.
+    int labelsFrom = std::numeric_limits<int>::max();
+    int labelsTo = std::numeric_limits<int>::min();
+    for (const Component *c : labelGlyphs) {
+        labelsFrom = std::min(labelsFrom, c->vMin);
+        labelsTo = std::max(labelsTo, c->vMax);
+    }
+    const std::vector<Component> faint = faintStrokes(ink, view, height, labelsFrom, labelsTo);
+    for (const Component &c : faint) {
+        labelGlyphs.push_back(&c);
+    }
+
     // Groups the glyphs into labels: lines along a vertical bar, runs along a horizontal one.
     std::sort(labelGlyphs.begin(), labelGlyphs.end(),
               [](const Component *a, const Component *b) { return a->uMin < b->uMin; });
@@ -1062,10 +1208,20 @@ std::vector<LocatedLabel> locateTickLabels(const ScalePicture &picture, const Ba
     const int margin = std::max(2, height / 3);
     const double tolerance = std::max(2.0, height / 2.0);
     std::vector<LocatedLabel> result;
-    for (const auto &members : labels) {
+    for (auto &members : labels) {
+        std::vector<const Component *> strokes;
+        const auto isFaint = [](const Component *c) { return c->id < 0; };
+        std::copy_if(members.begin(), members.end(), std::back_inserter(strokes), isFaint);
+        members.erase(std::remove_if(members.begin(), members.end(), isFaint), members.end());
+        if (members.empty()) {
+            continue;
+        }
         std::vector<const Component *> text;
         std::vector<const Component *> exponent;
         splitExponent(members, text, exponent);
+        if (!exponent.empty()) {
+            addExponentMinus(strokes, text, exponent);
+        }
         LocatedLabel label;
         QRect textBox;
         for (const Component *c : text) {
@@ -1088,7 +1244,7 @@ std::vector<LocatedLabel> locateTickLabels(const ScalePicture &picture, const Ba
         label.isBeyondEnds =
                 label.position < along0 - tolerance || label.position > along1 + tolerance;
         label.sign = takeMinus(text);
-        label.glyphs = int(text.size());
+        label.glyphs = characterCount(text);
         int digitsFrom = std::numeric_limits<int>::min();
         if (label.sign.isEmpty()) {
             if (const auto joined = joinedMinus(ink, view, text)) {
@@ -1099,7 +1255,9 @@ std::vector<LocatedLabel> locateTickLabels(const ScalePicture &picture, const Ba
         label.text = glyphCrop(picture, ink, view, text, background, margin, digitsFrom);
         if (!exponent.empty()) {
             label.exponentSign = takeMinus(exponent);
-            label.exponentGlyphs = int(exponent.size());
+            exponent.erase(std::remove_if(exponent.begin(), exponent.end(), isFaint),
+                           exponent.end());
+            label.exponentGlyphs = characterCount(exponent);
             label.exponent = glyphCrop(picture, ink, view, exponent, background, margin);
         }
         result.push_back(label);

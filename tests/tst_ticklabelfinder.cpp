@@ -50,6 +50,14 @@ struct Style
     // A leading minus drawn as a stroke that runs into its digit's bar, as a low resolution
     // leaves it ("−4"); the text is drawn without it.
     bool minusJoined = false;
+    // Exponents raised only a little, their minus a faint grey stroke, as a low resolution
+    // leaves them.
+    bool exponentsLow = false;
+    // The strip's colour running on for a few rows on the labels' side before a thick frame,
+    // as compression leaves a strip's edge.
+    bool blurredEdge = false;
+    // Every "7" cut under its bar, the stroke apart from the bar, as thin strokes break up.
+    bool brokenSevens = false;
 };
 
 constexpr int TextSize = 14;
@@ -93,6 +101,22 @@ Figure drawFigure(const Style &style, const QList<DrawnLabel> &labels)
     }
     painter.setPen(QPen(style.ink, 1));
     painter.drawRect(strip.adjusted(-1, -1, 0, 0));
+    if (style.blurredEdge) {
+        const QRect blurred = vertical ? (style.after ? QRect(strip.right() + 1, strip.top(), 3,
+                                                              strip.height())
+                                                      : QRect(strip.left() - 4, strip.top(), 3,
+                                                              strip.height()))
+                                       : (style.after ? QRect(strip.left(), strip.bottom() + 1,
+                                                              strip.width(), 3)
+                                                      : QRect(strip.left(), strip.top() - 4,
+                                                              strip.width(), 3));
+        painter.fillRect(blurred, QColor::fromHsv(150, 120, 230));
+        const QRect frame = vertical ? blurred.translated((style.after ? 3 : -4), 0)
+                                               .adjusted(0, -1, 1, 1)
+                                     : blurred.translated(0, style.after ? 3 : -4)
+                                               .adjusted(-1, 0, 1, 1);
+        painter.fillRect(frame, style.ink);
+    }
 
     const QFont font = labelFont(TextSize);
     const QFontMetrics metrics(font);
@@ -100,9 +124,10 @@ Figure drawFigure(const Style &style, const QList<DrawnLabel> &labels)
     const QFont small = labelFont(ExponentSize);
     const QFontMetrics smallMetrics(small);
     // The outer edge of the frame on the labels' side, and the way out from it.
-    const int edge = vertical ? (style.after ? strip.right() + 1 : strip.left() - 1)
-                              : (style.after ? strip.bottom() + 1 : strip.top() - 1);
     const int out = style.after ? 1 : -1;
+    const int edge = (vertical ? (style.after ? strip.right() + 1 : strip.left() - 1)
+                               : (style.after ? strip.bottom() + 1 : strip.top() - 1))
+                     + (style.blurredEdge ? 7 * out : 0);
     int farthest = edge;
     for (const DrawnLabel &label : labels) {
         // The tick mark: outward from the frame, or inward over the strip's edges.
@@ -167,10 +192,33 @@ Figure drawFigure(const Style &style, const QList<DrawnLabel> &labels)
         } else {
             painter.drawText(baseline, label.text);
         }
+        if (style.brokenSevens) {
+            for (qsizetype i = label.text.indexOf(u'7'); i >= 0;
+                 i = label.text.indexOf(u'7', i + 1)) {
+                const QRect seven = metrics.tightBoundingRect(QStringLiteral("7"))
+                                            .translated(baseline)
+                                            .translated(metrics.horizontalAdvance(
+                                                                label.text.left(i)),
+                                                        0);
+                painter.fillRect(QRect(seven.left() - 1, seven.top() + 3, seven.width() + 2, 1),
+                                 style.paper);
+            }
+        }
         if (!label.exponent.isEmpty()) {
             painter.setFont(small);
-            painter.drawText(baseline + QPoint(ink.right() + 2, digit.top() / 2 - 1),
-                             label.exponent);
+            QPoint at = baseline + QPoint(ink.right() + 2, digit.top() / 2 - 1);
+            QString exponent = label.exponent;
+            if (style.exponentsLow) {
+                at = baseline + QPoint(ink.right() + 2, -4);
+                if (exponent.startsWith(QChar(0x2212))) {
+                    const QRect small0 = smallMetrics.tightBoundingRect(QStringLiteral("0"));
+                    const int middle = at.y() + (small0.top() + small0.bottom()) / 2;
+                    painter.fillRect(QRect(at.x() + 1, middle, 5, 2), QColor(200, 200, 200));
+                    exponent = exponent.mid(1);
+                    at.rx() += 8;
+                }
+            }
+            painter.drawText(at, exponent);
         }
     }
     painter.setFont(font);
@@ -347,6 +395,34 @@ void tst_TickLabelFinder::labels_data()
                                   { QStringLiteral("\u22124"), 270 } }
             << QStringList{ QStringLiteral("4"), QStringLiteral("0"), QStringLiteral("\u22124") }
             << QList<double>{ 4, 0, -4 } << QList<int>{ 70, 170, 270 };
+
+    Style lowExponents = horizontal;
+    lowExponents.exponentsLow = true;
+    QTest::newRow("exponents raised a little, a faint minus")
+            << lowExponents
+            << QList<DrawnLabel>{ { QStringLiteral("10"), 80, QStringLiteral("\u22122") },
+                                  { QStringLiteral("10"), 160, QStringLiteral("\u22121") },
+                                  { QStringLiteral("10"), 240, QStringLiteral("0") },
+                                  { QStringLiteral("10"), 320, QStringLiteral("1") } }
+            << QStringList{ QStringLiteral("10\u207B\u00B2"), QStringLiteral("10\u207B\u00B9"),
+                            QStringLiteral("10\u2070"), QStringLiteral("10\u00B9") }
+            << QList<double>{ 0.01, 0.1, 1, 10 } << QList<int>{ 80, 160, 240, 320 };
+
+    Style blurred;
+    blurred.blurredEdge = true;
+    QTest::newRow("the strip's blurred edge before a thick frame")
+            << blurred << decimals << decimalTexts << decimalValues << decimalPositions;
+
+    Style broken;
+    broken.brokenSevens = true;
+    QTest::newRow("a seven in two pieces")
+            << broken
+            << QList<DrawnLabel>{ { QStringLiteral("77.5"), 60 },
+                                  { QStringLiteral("27.5"), 160 },
+                                  { QStringLiteral("-22.5"), 260 } }
+            << QStringList{ QStringLiteral("77.5"), QStringLiteral("27.5"),
+                            QStringLiteral("-22.5") }
+            << QList<double>{ 77.5, 27.5, -22.5 } << QList<int>{ 60, 160, 260 };
 
     QTest::newRow("words are no labels") << right
                                          << QList<DrawnLabel>{ { QStringLiteral("high"), 70 },
