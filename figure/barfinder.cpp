@@ -92,9 +92,16 @@ std::vector<FoundBar> findBars(const ScalePicture &picture, LabelReader *reader)
     }
     std::stable_sort(ranked.begin(), ranked.end(),
                      [](const RankedBar &a, const RankedBar &b) { return a.score > b.score; });
+    // A strip within the data area of a better bar is a patch of its data, not a bar.
     std::vector<FoundBar> bars;
     for (RankedBar &entry : ranked) {
-        bars.push_back(std::move(entry.bar));
+        const QRect &strip = entry.bar.strip.rect;
+        const bool inData = std::any_of(bars.begin(), bars.end(), [&](const FoundBar &better) {
+            return better.area && better.area->contains(strip);
+        });
+        if (!inData) {
+            bars.push_back(std::move(entry.bar));
+        }
     }
     return bars;
 }

@@ -81,6 +81,13 @@ constexpr int DetachedSideDepth = 2;
 constexpr double MinimumCalmSides = 0.7;
 // No colour takes more than this share of a colour bar's length.
 constexpr double MaximumCommonShare = 0.6;
+// A colour taking this share of a strip in more than so many stretches is a background that
+// the strip keeps coming back to: a row of text, not a colour bar.
+constexpr double RecurringShare = 0.25;
+constexpr int MaximumRecurrences = 4;
+// A pixel this near the commonest colour is one of its own; one this far has left it.
+constexpr int CommonestNoise = 16;
+constexpr int LeftCommonest = 64;
 // The colours along a colour bar span at least this distance in the colour cube.
 constexpr int MinimumColorSpan = 50;
 
@@ -757,18 +764,56 @@ int colorSpan(const std::vector<QRgb> &colors)
     return int(std::sqrt(double(squaredDistance(a, b))));
 }
 
-// The share of the strip taken by its commonest colour (to within a few levels): a band of
-// background crossed by tick marks or labels is mostly one colour, a colour bar of at least
-// three colours is not.
-double commonestShare(const std::vector<QRgb> &colors)
+// The strip's commonest colour (to within a few levels): its share of the strip, and the
+// separate stretches it takes. A band of background crossed by tick marks or labels is mostly
+// one colour; a row of text comes back to its background again and again; a colour bar of at
+// least three colours passes through each of its colours once or twice.
+struct Commonest
 {
+    double share = 0;
+    int stretches = 0;
+};
+
+Commonest commonestColor(const std::vector<QRgb> &colors)
+{
+    const auto bin = [](QRgb color) {
+        return qRgb(qRed(color) >> 3, qGreen(color) >> 3, qBlue(color) >> 3);
+    };
     QHash<QRgb, int> counts;
     int most = 0;
+    QRgb commonest = 0;
     for (const QRgb color : colors) {
-        most = std::max(most,
-                        ++counts[qRgb(qRed(color) >> 3, qGreen(color) >> 3, qBlue(color) >> 3)]);
+        const int count = ++counts[bin(color)];
+        if (count > most) {
+            most = count;
+            commonest = bin(color);
+        }
     }
-    return double(most) / double(colors.size());
+    Commonest result;
+    result.share = double(most) / double(colors.size());
+    // The commonest colour's pixels, to within noise, and whether the strip left it for a
+    // clearly other colour (ink) since the last of them.
+    std::int64_t red = 0, green = 0, blue = 0, n = 0;
+    for (const QRgb color : colors) {
+        if (bin(color) == commonest) {
+            red += qRed(color);
+            green += qGreen(color);
+            blue += qBlue(color);
+            ++n;
+        }
+    }
+    const QRgb typical = qRgb(int(red / n), int(green / n), int(blue / n));
+    bool left = true;
+    for (const QRgb color : colors) {
+        const int distance = channelDistance(color, typical);
+        if (distance <= CommonestNoise) {
+            result.stretches += left ? 1 : 0;
+            left = false;
+        } else if (distance > LeftCommonest) {
+            left = true;
+        }
+    }
+    return result;
 }
 
 // How many times the colour along the strip moves on by more than a level or two: a smooth map
@@ -877,7 +922,9 @@ void findIn(const QImage &image, const FigureGrid &grid, const RunTolerance &tol
             continue;
         }
         const int distinct = distinctColors(colors);
-        if (distinct < 3 || commonestShare(colors) > MaximumCommonShare) {
+        const Commonest commonest = commonestColor(colors);
+        if (distinct < 3 || commonest.share > MaximumCommonShare
+            || (commonest.share >= RecurringShare && commonest.stretches > MaximumRecurrences)) {
             continue;
         }
         const double filled = double(stack.rows.size()) / double(length);

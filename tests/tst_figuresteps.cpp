@@ -354,6 +354,18 @@ void tst_FigureSteps::noStrip_data()
         }
     }
     QTest::newRow("text only") << text;
+    // Rows of zeros: between their strokes the rows of the digits' middles are one colour
+    // across, and the strokes change colour along them.
+    QImage zeros = white.copy();
+    {
+        QPainter painter(&zeros);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(14);
+        painter.setFont(font);
+        painter.drawText(40, 60, QStringLiteral("100000"));
+        painter.drawText(40, 120, QStringLiteral("33.3333333333"));
+    }
+    QTest::newRow("labels of many zeros or threes") << zeros;
     // A one-colour block with a frame has calm sides but no change of colour along it.
     QImage block = white.copy();
     {
