@@ -307,7 +307,8 @@ std::optional<QRect> findArea(const QImage &image, const BarStrip &strip,
     // area by compression noise near a light colour of the map beside it: the edge lines that
     // are each one colour, up to the last of them that is dark and without hue, as frame lines
     // are drawn and the dark end of a coloured map is not.
-    const auto frameLines = [](const std::function<std::optional<QRgb>(int)> &uniform) {
+    const auto frameLines = [](const std::function<std::optional<QRgb>(int)> &uniform)
+            -> std::optional<int> {
         std::vector<QRgb> colors;
         int lastDark = -1;
         while (int(colors.size()) <= MaximumFrameLines) {
@@ -322,10 +323,13 @@ std::optional<QRect> findArea(const QImage &image, const BarStrip &strip,
                 lastDark = line;
             }
         }
-        // No dark line, or dark lines all the way in: a band of dark data beside the frame
-        // leaves no telling where the frame ends.
-        if (lastDark < 0 || lastDark >= MaximumFrameLines) {
+        if (lastDark < 0) {
             return 0;
+        }
+        // Dark lines all the way in: a band of dark data beside the frame leaves no telling
+        // where the frame ends.
+        if (lastDark >= MaximumFrameLines) {
+            return std::nullopt;
         }
         int lines = lastDark + 1;
         // The frame's smoothed inner edge: a lighter grey line unlike the next.
@@ -338,11 +342,19 @@ std::optional<QRect> findArea(const QImage &image, const BarStrip &strip,
     };
     if (area.width() > 2 * MaximumFrameLines + 2 && area.height() > 2 * MaximumFrameLines + 2) {
         const QRect before = area;
-        const int top = frameLines([&](int i) { return uniformRow(before.top() + i); });
-        const int bottom = frameLines([&](int i) { return uniformRow(before.bottom() - i); });
-        const int left = frameLines([&](int i) { return uniformColumn(before.left() + i); });
-        const int right = frameLines([&](int i) { return uniformColumn(before.right() - i); });
-        area.adjust(left, top, -right, -bottom);
+        const auto top = frameLines([&](int i) { return uniformRow(before.top() + i); });
+        const auto bottom = frameLines([&](int i) { return uniformRow(before.bottom() - i); });
+        const auto left = frameLines([&](int i) { return uniformColumn(before.left() + i); });
+        const auto right = frameLines([&](int i) { return uniformColumn(before.right() - i); });
+        // One pen draws the frame all round: where dark data hides it on one side, it is as
+        // wide as on the opposite side, or else on the others.
+        const auto width = [&](std::optional<int> side, std::optional<int> opposite,
+                               std::optional<int> other, std::optional<int> another) {
+            return side.value_or(
+                    opposite.value_or(std::max(other.value_or(0), another.value_or(0))));
+        };
+        area.adjust(width(left, right, top, bottom), width(top, bottom, left, right),
+                    -width(right, left, top, bottom), -width(bottom, top, left, right));
     }
     if (area.width() * area.height() < MinimumAreaPixels) {
         return std::nullopt;

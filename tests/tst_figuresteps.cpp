@@ -235,8 +235,11 @@ void tst_FigureSteps::strips_data()
 void tst_FigureSteps::areas_data()
 {
     QTest::addColumn<QImage>("image");
+    QTest::addColumn<QList<QRgb>>("colors");
     QTest::addColumn<QRect>("area");
 
+    const std::vector<QRgb> divergingColors = diverging();
+    const QList<QRgb> colors(divergingColors.begin(), divergingColors.end());
     QImage figure(420, 300, QImage::Format_RGB32);
     figure.fill(Qt::white);
     {
@@ -247,14 +250,15 @@ void tst_FigureSteps::areas_data()
     // The white middle of the map crosses the whole plot and parts it in two.
     QImage parted = figure;
     drawHeatMap(parted, QRect(40, 40, 200, 200));
-    QTest::newRow("a heat map parted by its white middle") << parted << QRect(40, 40, 200, 200);
+    QTest::newRow("a heat map parted by its white middle")
+            << parted << colors << QRect(40, 40, 200, 200);
 
     // Two plots side by side in one map: the larger is the area, not both with the frames and
     // the gap between them.
     QImage panels = figure;
     drawHeatMap(panels, QRect(30, 40, 170, 200));
     drawHeatMap(panels, QRect(230, 40, 120, 200));
-    QTest::newRow("two plots side by side") << panels << QRect(30, 40, 170, 200);
+    QTest::newRow("two plots side by side") << panels << colors << QRect(30, 40, 170, 200);
 
     // A frame four lines thick, and data in the map's darkest blue beside it.
     QImage heavy = figure;
@@ -265,17 +269,39 @@ void tst_FigureSteps::areas_data()
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(QRectF(38, 38, 204, 204));
     }
-    QTest::newRow("a heavy frame") << heavy << QRect(40, 40, 200, 200);
+    QTest::newRow("a heavy frame") << heavy << colors << QRect(40, 40, 200, 200);
+
+    // A grey map whose black end fills the plot's left side up to its black frame, two lines
+    // thick all round; a light grey fills the right side.
+    QList<QRgb> greys;
+    for (int level = 0; level < 256; ++level) {
+        greys.push_back(qRgb(level, level, level));
+    }
+    QImage dark = figure;
+    {
+        QPainter painter(&dark);
+        for (int x = 40; x < 240; ++x) {
+            const int level = std::clamp((x - 80) * 200 / 120, 0, 200);
+            painter.fillRect(QRect(x, 40, 1, 200), QColor(level, level, level));
+        }
+        painter.fillRect(QRect(38, 38, 204, 2), Qt::black);
+        painter.fillRect(QRect(38, 240, 204, 2), Qt::black);
+        painter.fillRect(QRect(38, 38, 2, 204), Qt::black);
+        painter.fillRect(QRect(240, 38, 2, 204), Qt::black);
+    }
+    QTest::newRow("black data against its black frame") << dark << greys << QRect(40, 40, 200, 200);
 }
 
 void tst_FigureSteps::areas()
 {
     QFETCH(QImage, image);
+    QFETCH(QList<QRgb>, colors);
     QFETCH(QRect, area);
 
     BarStrip strip;
     strip.rect = QRect(380, 40, 20, 200);
-    const std::optional<QRect> found = findArea(image, strip, diverging());
+    const std::optional<QRect> found =
+            findArea(image, strip, std::vector<QRgb>(colors.begin(), colors.end()));
     QVERIFY(found);
     QCOMPARE(*found, area);
 }
