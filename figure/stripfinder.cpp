@@ -88,6 +88,9 @@ constexpr int MaximumRecurrences = 4;
 // A pixel this near the commonest colour is one of its own; one this far has left it.
 constexpr int CommonestNoise = 16;
 constexpr int LeftCommonest = 64;
+// The rows of a strip's end hidden in its frame's colour are followed out this far at least
+// (an eighth of the strip's length at most otherwise).
+constexpr int MinimumHiddenReach = 8;
 // The colours along a colour bar span at least this distance in the colour cube.
 constexpr int MinimumColorSpan = 50;
 
@@ -465,7 +468,37 @@ public:
         return width;
     }
 
+    // The frame line beside the strip, the same colour on both sides, past any columns that
+    // blend it with the strip: its colour and the offset of its outer edge.
+    struct Frame
+    {
+        QRgb color;
+        int outerOffset;
+    };
+    std::optional<Frame> frameLine() const
+    {
+        for (int offset = 1; offset <= SideDepth; ++offset) {
+            const auto &left = m_typical[0][offset - 1];
+            const auto &right = m_typical[1][offset - 1];
+            if (!left || !right || m_tolerance.distance(*left, *right) > m_tolerance.step) {
+                continue;
+            }
+            int outer = offset;
+            while (outer < SideDepth && sameAs(0, outer, *left) && sameAs(1, outer, *left)) {
+                ++outer;
+            }
+            return Frame{ *left, outer };
+        }
+        return std::nullopt;
+    }
+
 private:
+    bool sameAs(int side, int index, QRgb color) const
+    {
+        const auto &typical = m_typical[side][index];
+        return typical && m_tolerance.distance(*typical, color) <= m_tolerance.step;
+    }
+
     int column(int side, int offset) const
     {
         return side == 0 ? m_first - offset : m_last + offset;
@@ -658,6 +691,82 @@ void trimBlendedEnds(const FigureGrid &grid, const RunTolerance &tolerance, Stac
     }
     if (stack.rows.back() != y1) {
         stack.rows.push_back(y1);
+    }
+}
+
+// The ends of a strip whose end colour is its frame's (a grey or dark map's black end inside a
+// black frame): its last rows cannot be told from the frame line across the end, but the frame's
+// outer edge can, and the strip ends as far inside it as the frame beside the strip is wide. The
+// rows between are the frame's colour all across, the frame lines beside included. An end
+// may move out (rows noise hid in the frame's colour) or in (an end right at the frame's outer
+// edge took the frame line for the strip).
+void reachHiddenEnds(const FigureGrid &grid, const RunTolerance &tolerance,
+                     const StripSides &sides, Stack &stack)
+{
+    const std::optional<StripSides::Frame> line = sides.frameLine();
+    if (!line || stack.rows.size() < 16) {
+        return;
+    }
+    const QRgb frame = line->color;
+    const int width = line->outerOffset;
+    const int x0 = stack.first - width;
+    const int x1 = stack.last + width;
+    if (x0 < 0 || x1 >= grid.width()) {
+        return;
+    }
+    const int length = stack.rows.back() - stack.rows.front() + 1;
+    const int reach = std::max(MinimumHiddenReach, length / 8) + width;
+    const std::pair<int, int> inner = innerColumns(stack);
+    const auto inside = [&](int y) { return y >= 0 && y < grid.height(); };
+    const auto frameRow = [&](int y) {
+        for (int x = x0; x <= x1; ++x) {
+            if (tolerance.distance(grid.at(x, y), frame) > 2 * tolerance.step) {
+                return false;
+            }
+        }
+        return true;
+    };
+    // Beyond the frame's outer edge: the background, unlike the frame across the strip.
+    const auto beyondRow = [&](int y) {
+        int unlike = 0;
+        for (int x = inner.first; x <= inner.second; ++x) {
+            unlike += tolerance.distance(grid.at(x, y), frame) > 2 * tolerance.step ? 1 : 0;
+        }
+        return 4 * unlike >= 3 * (inner.second - inner.first + 1);
+    };
+    const auto reachFrom = [&](int end, int direction) {
+        if (tolerance.distance(rowColorOf(grid, stack, end), frame) > 2 * tolerance.step) {
+            return end;
+        }
+        int rows = 0;
+        int y = end + direction;
+        while (inside(y) && rows <= reach && frameRow(y)) {
+            ++rows;
+            y += direction;
+        }
+        if (!inside(y) || rows > reach || !beyondRow(y) || (rows > 0 && rows <= width)) {
+            return end;
+        }
+        // An end followed right through the frame line across it, to the background, comes back
+        // out of it over rows of the frame's colour all across.
+        for (int back = 0; back < width - rows; ++back) {
+            if (!frameRow(end - direction * back)) {
+                return end;
+            }
+        }
+        return end + direction * (rows - width);
+    };
+    const int y0 = reachFrom(stack.rows.front(), -1);
+    const int y1 = reachFrom(stack.rows.back(), 1);
+    if (y1 - y0 < length / 2) {
+        return;
+    }
+    std::erase_if(stack.rows, [&](int y) { return y < y0 || y > y1; });
+    for (int y = stack.rows.front() - 1; y >= y0; --y) {
+        stack.rows.insert(stack.rows.begin(), y);
+    }
+    for (int y = stack.rows.back() + 1; y <= y1; ++y) {
+        stack.rows.push_back(y);
     }
 }
 
@@ -904,6 +1013,7 @@ void findIn(const QImage &image, const FigureGrid &grid, const RunTolerance &tol
         if (!exact) {
             settleEnds(grid, stack);
         }
+        reachHiddenEnds(grid, tolerance, sides, stack);
         const int y0 = stack.rows.front();
         const int y1 = stack.rows.back();
         const int length = y1 - y0 + 1;

@@ -78,6 +78,20 @@ QImage withMirroredTicks(const std::vector<QColor> &colors)
     return image;
 }
 
+// The vertical strip figure framed by black lines four pixels wide.
+QImage withHeavyFrame(const std::vector<QColor> &colors)
+{
+    QImage image = stripFigure(colors);
+    QPainter painter(&image);
+    const QRect strip(100, 40, 20, 200);
+    const QRect outer = strip.adjusted(-4, -4, 4, 4);
+    painter.fillRect(QRect(outer.left(), outer.top(), outer.width(), 4), Qt::black);
+    painter.fillRect(QRect(outer.left(), strip.bottom() + 1, outer.width(), 4), Qt::black);
+    painter.fillRect(QRect(outer.left(), strip.top(), 4, strip.height()), Qt::black);
+    painter.fillRect(QRect(strip.right() + 1, strip.top(), 4, strip.height()), Qt::black);
+    return image;
+}
+
 // The figure as a JPEG of quality 75 stores it.
 QImage compressed(const QImage &image)
 {
@@ -318,6 +332,9 @@ void tst_FigureSteps::compressedEnds_data()
     QTest::newRow("continuous horizontal")
             << compressed(stripFigure(ramp(200), true)) << QRect(100, 40, 200, 20);
     QTest::newRow("eight steps") << compressed(stripFigure(ramp(8))) << QRect(100, 40, 20, 200);
+    // The first dozen rows are too near the frame's black for the noise to tell them from it.
+    QTest::newRow("a grey map's black end in a heavy black frame")
+            << compressed(withHeavyFrame(greys(0, 255))) << QRect(100, 40, 20, 200);
 }
 
 void tst_FigureSteps::compressedEnds()
