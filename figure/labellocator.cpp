@@ -3,6 +3,7 @@
 #include "colorvalue.h"
 #include "scalepicture.h"
 
+#include <QPainter>
 #include <QRgb>
 
 #include <algorithm>
@@ -1259,6 +1260,17 @@ std::vector<LocatedLabel> locateTickLabels(const ScalePicture &picture, const Ba
                            exponent.end());
             label.exponentGlyphs = characterCount(exponent);
             label.exponent = glyphCrop(picture, ink, view, exponent, background, margin);
+            // A faint minus is in no glyph's ink, and the crop's margin would keep it.
+            QRect digits;
+            for (const Component *c : exponent) {
+                digits = digits.united(c->box);
+            }
+            QPainter painter(&label.exponent);
+            for (const Component *c : strokes) {
+                painter.fillRect(c->box.adjusted(-1, -1, 1, 1).translated(
+                                         -(digits.topLeft() - QPoint(margin, margin))),
+                                 QColor(background));
+            }
         }
         result.push_back(label);
     }

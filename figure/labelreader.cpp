@@ -26,6 +26,9 @@ namespace {
 constexpr int TextHeight = 26;
 // A second height for crops the first gives no text for.
 constexpr int SmallTextHeight = 20;
+constexpr int LargeTextHeight = 36;
+// A reading this sure ends the attempts; a less sure one tries the next way of reading.
+constexpr int SureConfidence = 50;
 // Text much larger than that is scaled down only beyond this factor, to save time.
 constexpr double LargestUnscaled = 2.0;
 // White around the text, as a fraction of the text height: the recogniser misreads glyphs that
@@ -296,18 +299,64 @@ LabelText LabelReader::read(const QImage &crop)
     };
     constexpr Attempt attempts[] = { { TextHeight, tesseract::PSM_SINGLE_LINE },
                                      { SmallTextHeight, tesseract::PSM_SINGLE_LINE },
-                                     { TextHeight, tesseract::PSM_SINGLE_CHAR } };
-    LabelText result;
+                                     { TextHeight, tesseract::PSM_SINGLE_CHAR },
+                                     { LargeTextHeight, tesseract::PSM_SINGLE_LINE },
+                                     { SmallTextHeight, tesseract::PSM_SINGLE_CHAR },
+                                     { LargeTextHeight, tesseract::PSM_SINGLE_CHAR } };
+    LabelText best;
     for (const Attempt &attempt : attempts) {
         const QImage prepared = prepare(crop, attempt.textHeight);
         if (prepared.isNull()) {
             return {};
         }
         m_engine->api.SetPageSegMode(attempt.mode);
-        result = m_engine->recognise(prepared);
-        if (!result.text.isEmpty()) {
+        const LabelText result = m_engine->recognise(prepared);
+        if (!result.text.isEmpty() && (best.text.isEmpty() || result.confidence > best.confidence)) {
+            best = result;
+        }
+        if (best.confidence >= SureConfidence) {
             break;
         }
     }
-    return result;
+    return best;
+}
+
+LabelText LabelReader::readJoined(const QImage &first, const QImage &second)
+{
+    if (!isAvailable()) {
+        return {};
+    }
+    // Read at two text heights; a lone glyph's reading stands only when both agree.
+    LabelText agreed;
+    for (const int textHeight : { TextHeight, SmallTextHeight }) {
+        const QImage left = prepare(first, textHeight);
+        const QImage right = prepare(second, textHeight);
+        if (left.isNull() || right.isNull()) {
+            return {};
+        }
+        // Both carry the same margin around text of the same height; the second's left
+        // margin goes, leaving a gap as wide as one margin between them.
+        const int margin = qRound(textHeight * MarginFraction);
+        QImage joined(left.width() + right.width() - margin,
+                      std::max(left.height(), right.height()), QImage::Format_Grayscale8);
+        joined.fill(255);
+        for (int y = 0; y < left.height(); ++y) {
+            std::copy_n(left.constScanLine(y), left.width(), joined.scanLine(y));
+        }
+        for (int y = 0; y < right.height(); ++y) {
+            std::copy_n(right.constScanLine(y) + margin, right.width() - margin,
+                        joined.scanLine(y) + left.width());
+        }
+        m_engine->api.SetPageSegMode(tesseract::PSM_SINGLE_LINE);
+        const LabelText reading = m_engine->recognise(joined);
+        if (reading.text.isEmpty() || (textHeight != TextHeight && reading.text != agreed.text)) {
+            return {};
+        }
+        if (textHeight == TextHeight) {
+            agreed = reading;
+        } else {
+            agreed.confidence = std::min(agreed.confidence, reading.confidence);
+        }
+    }
+    return agreed;
 }

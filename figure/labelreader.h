@@ -34,6 +34,11 @@ public:
     /// The text of one line of a number label, dark on light or light on dark.
     LabelText read(const QImage &crop);
 
+    /// The text of two crops read as one line, the second set right after the first at the
+    /// same text height: a lone small glyph (the raised "3" of "10³" at a low resolution) that
+    /// the recogniser misses alone reads after a text it knows.
+    LabelText readJoined(const QImage &first, const QImage &second);
+
     /// The crop as the recogniser sees it: grey, dark text on white, its text scaled to the
     /// height the recogniser reads best, with a margin; a null image for a crop without text.
     static QImage prepare(const QImage &crop);

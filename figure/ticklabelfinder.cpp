@@ -79,6 +79,22 @@ std::vector<TickLabel> readSide(std::vector<LocatedLabel> located, const BarStri
         LabelText exponent;
         if (!label.exponent.isNull() && text.confidence >= MinimumConfidence) {
             exponent = reader.read(label.exponent);
+            // A lone raised digit is read after its base as well: read alone, a small digit is
+            // missed or misread now and then (an 8 as a 5), after a text the recogniser knows
+            // far less often. Two readings that differ give none.
+            if (label.exponentGlyphs == 1) {
+                const LabelText joined = reader.readJoined(label.text, label.exponent);
+                if (joined.confidence >= MinimumConfidence
+                    && joined.text.size() == text.text.size() + 1
+                    && joined.text.startsWith(text.text)) {
+                    const LabelText after{ joined.text.right(1), joined.confidence };
+                    if (exponent.confidence < MinimumConfidence) {
+                        exponent = after;
+                    } else if (exponent.text != after.text) {
+                        exponent = {};
+                    }
+                }
+            }
         }
         if (text.confidence < MinimumConfidence
             || (!label.exponent.isNull() && exponent.confidence < MinimumConfidence)) {

@@ -58,10 +58,11 @@ struct Style
     bool blurredEdge = false;
     // Every "7" cut under its bar, the stroke apart from the bar, as thin strokes break up.
     bool brokenSevens = false;
+    // The pixel size of raised exponents.
+    int exponentSize = 10;
 };
 
 constexpr int TextSize = 14;
-constexpr int ExponentSize = 10;
 constexpr int TickLength = 5;
 constexpr int Gap = 4;
 
@@ -121,7 +122,7 @@ Figure drawFigure(const Style &style, const QList<DrawnLabel> &labels)
     const QFont font = labelFont(TextSize);
     const QFontMetrics metrics(font);
     const QRect digit = metrics.tightBoundingRect(QStringLiteral("0"));
-    const QFont small = labelFont(ExponentSize);
+    const QFont small = labelFont(style.exponentSize);
     const QFontMetrics smallMetrics(small);
     // The outer edge of the frame on the labels' side, and the way out from it.
     const int out = style.after ? 1 : -1;
@@ -407,6 +408,20 @@ void tst_TickLabelFinder::labels_data()
             << QStringList{ QStringLiteral("10\u207B\u00B2"), QStringLiteral("10\u207B\u00B9"),
                             QStringLiteral("10\u2070"), QStringLiteral("10\u00B9") }
             << QList<double>{ 0.01, 0.1, 1, 10 } << QList<int>{ 80, 160, 240, 320 };
+
+    // Read alone, small raised digits come back wrong now and then (this 8 as a 5); read after
+    // their base as well, a reading the two ways do not agree on is left out.
+    Style smallExponents;
+    smallExponents.exponentSize = 10;
+    QTest::newRow("small raised digits")
+            << smallExponents
+            << QList<DrawnLabel>{ { QStringLiteral("10"), 70, QStringLiteral("9") },
+                                  { QStringLiteral("10"), 140, QStringLiteral("8") },
+                                  { QStringLiteral("10"), 210, QStringLiteral("7") },
+                                  { QStringLiteral("10"), 270, QStringLiteral("6") } }
+            << QStringList{ QStringLiteral("10\u2079"), QStringLiteral("10\u2077"),
+                            QStringLiteral("10\u2076") }
+            << QList<double>{ 1e9, 1e7, 1e6 } << QList<int>{ 70, 210, 270 };
 
     Style blurred;
     blurred.blurredEdge = true;
