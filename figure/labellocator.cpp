@@ -109,6 +109,15 @@ struct Component
 
     int uExtent() const { return uMax - uMin + 1; }
     int vExtent() const { return vMax - vMin + 1; }
+    // Takes the pixel (u, v) into the component.
+    void include(int u, int v)
+    {
+        uMin = std::min(uMin, u);
+        uMax = std::max(uMax, u);
+        vMin = std::min(vMin, v);
+        vMax = std::max(vMax, v);
+        ++count;
+    }
 };
 
 // The picture beside one side of the strip, in bar coordinates: u runs along the bar (picture
@@ -246,11 +255,7 @@ void findComponents(InkMap &ink, const SideView &view)
                 stack.pop_back();
                 const int ci = at % ink.uCount;
                 const int cv = at / ink.uCount;
-                c.uMin = std::min(c.uMin, ci);
-                c.uMax = std::max(c.uMax, ci);
-                c.vMin = std::min(c.vMin, cv);
-                c.vMax = std::max(c.vMax, cv);
-                ++c.count;
+                c.include(ci, cv);
                 for (int dv = -1; dv <= 1; ++dv) {
                     for (int di = -1; di <= 1; ++di) {
                         const int ni = ci + di;
@@ -362,11 +367,7 @@ std::vector<Component> faintStrokes(const InkMap &ink, const SideView &view, int
                 stack.pop_back();
                 const int ci = at % ink.uCount;
                 const int cv = at / ink.uCount;
-                c.uMin = std::min(c.uMin, ci);
-                c.uMax = std::max(c.uMax, ci);
-                c.vMin = std::min(c.vMin, cv);
-                c.vMax = std::max(c.vMax, cv);
-                ++c.count;
+                c.include(ci, cv);
                 bool touches = false;
                 for (int dv = -1; dv <= 1; ++dv) {
                     for (int di = -1; di <= 1; ++di) {

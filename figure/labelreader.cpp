@@ -37,6 +37,12 @@ constexpr double MarginFraction = 0.5;
 // A pixel is text when it is at least this fraction of the way from the background to the
 // darkest pixel.
 constexpr double InkFraction = 0.5;
+// In black and white, a pixel is black when it is at least this fraction of the way to the
+// darkest: the soft edges of small glyphs go, and with them the noise a JPEG leaves there.
+constexpr double BlackFraction = 0.6;
+// Glyphs fewer pixels high than this lose their shape in black and white (a small 3 reads as
+// a 4).
+constexpr int MinimumBlackAndWhiteHeight = 8;
 // The characters of numbers as plotting programs print them.
 // The recogniser reads a long minus as a dash, and a one with a foot as the letter l; both are
 // let through and written back as what they are (see recognise()).
@@ -192,7 +198,13 @@ struct LabelReader::Engine
         }
     }
 
-    LabelText recognise(const QImage &grey)
+    // The recogniser's symbols with their confidences, a space between words.
+    struct Symbol
+    {
+        QString text;
+        int confidence;
+    };
+    std::vector<Symbol> recogniseSymbols(const QImage &grey)
     {
         api.SetImage(grey.constBits(), grey.width(), grey.height(), 1, int(grey.bytesPerLine()));
         // The recogniser warns about pictures without a resolution; this is the one it assumes
@@ -201,9 +213,7 @@ struct LabelReader::Engine
         if (api.Recognize(nullptr) != 0) {
             return {};
         }
-        LabelText result;
-        // The least sure character decides: a label with one doubtful digit is doubtful.
-        int confidence = 100;
+        std::vector<Symbol> symbols;
         std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
         if (it) {
             do {
@@ -211,17 +221,37 @@ struct LabelReader::Engine
                 if (!symbol) {
                     continue;
                 }
-                result.text += QString::fromUtf8(symbol.get());
-                confidence = std::min(confidence, int(it->Confidence(tesseract::RIL_SYMBOL)));
+                symbols.push_back({ QString::fromUtf8(symbol.get()),
+                                    int(it->Confidence(tesseract::RIL_SYMBOL)) });
                 if (it->IsAtFinalElement(tesseract::RIL_WORD, tesseract::RIL_SYMBOL)
                     && !it->IsAtFinalElement(tesseract::RIL_BLOCK, tesseract::RIL_SYMBOL)) {
-                    result.text += u' ';
+                    symbols.push_back({ QStringLiteral(" "), 100 });
                 }
             } while (it->Next(tesseract::RIL_SYMBOL));
+        }
+        return symbols;
+    }
+
+    // The reading of some of the symbols: the least sure character decides, as a label with
+    // one doubtful digit is doubtful.
+    static LabelText textOf(std::vector<Symbol>::const_iterator from,
+                            std::vector<Symbol>::const_iterator to)
+    {
+        LabelText result;
+        int confidence = 100;
+        for (auto symbol = from; symbol != to; ++symbol) {
+            result.text += symbol->text;
+            confidence = std::min(confidence, symbol->confidence);
         }
         result.text = numberText(result.text.simplified());
         result.confidence = result.text.isEmpty() ? 0 : std::clamp(confidence, 0, 100);
         return result;
+    }
+
+    LabelText recognise(const QImage &grey)
+    {
+        const std::vector<Symbol> symbols = recogniseSymbols(grey);
+        return textOf(symbols.cbegin(), symbols.cend());
     }
 };
 
@@ -250,10 +280,10 @@ bool LabelReader::isAvailable() const
 
 QImage LabelReader::prepare(const QImage &crop)
 {
-    return prepare(crop, TextHeight);
+    return prepare(crop, TextHeight, false);
 }
 
-QImage LabelReader::prepare(const QImage &crop, int textHeight)
+QImage LabelReader::prepare(const QImage &crop, int textHeight, bool blackAndWhite)
 {
     if (crop.isNull() || crop.width() < 1 || crop.height() < 1) {
         return {};
@@ -262,8 +292,17 @@ QImage LabelReader::prepare(const QImage &crop, int textHeight)
     if (grey.isNull()) {
         return {};
     }
+    if (blackAndWhite) {
+        constexpr int threshold = int(255 * (1.0 - BlackFraction));
+        for (int y = 0; y < grey.height(); ++y) {
+            uchar *line = grey.scanLine(y);
+            for (int x = 0; x < grey.width(); ++x) {
+                line[x] = line[x] <= threshold ? 0 : 255;
+            }
+        }
+    }
     const QRect text = inkBounds(grey);
-    if (text.isEmpty()) {
+    if (text.isEmpty() || (blackAndWhite && text.height() < MinimumBlackAndWhiteHeight)) {
         return {};
     }
     grey = grey.copy(text);
@@ -292,21 +331,29 @@ LabelText LabelReader::read(const QImage &crop)
     }
     // The line finder misses a lone large glyph now and then (the "0" of "10⁰"); smaller, or
     // read as one character, it is found.
+    // Compression noise around a small glyph (a lone "0" of a JPEG) hides it from the
+    // recogniser now and then; in black and white, it is gone.
     struct Attempt
     {
         int textHeight;
         tesseract::PageSegMode mode;
+        bool blackAndWhite;
     };
-    constexpr Attempt attempts[] = { { TextHeight, tesseract::PSM_SINGLE_LINE },
-                                     { SmallTextHeight, tesseract::PSM_SINGLE_LINE },
-                                     { TextHeight, tesseract::PSM_SINGLE_CHAR },
-                                     { LargeTextHeight, tesseract::PSM_SINGLE_LINE },
-                                     { SmallTextHeight, tesseract::PSM_SINGLE_CHAR },
-                                     { LargeTextHeight, tesseract::PSM_SINGLE_CHAR } };
+    constexpr Attempt attempts[] = { { TextHeight, tesseract::PSM_SINGLE_LINE, false },
+                                     { SmallTextHeight, tesseract::PSM_SINGLE_LINE, false },
+                                     { TextHeight, tesseract::PSM_SINGLE_LINE, true },
+                                     { TextHeight, tesseract::PSM_SINGLE_CHAR, false },
+                                     { TextHeight, tesseract::PSM_SINGLE_CHAR, true },
+                                     { LargeTextHeight, tesseract::PSM_SINGLE_LINE, false },
+                                     { SmallTextHeight, tesseract::PSM_SINGLE_CHAR, false },
+                                     { LargeTextHeight, tesseract::PSM_SINGLE_CHAR, false } };
     LabelText best;
     for (const Attempt &attempt : attempts) {
-        const QImage prepared = prepare(crop, attempt.textHeight);
+        const QImage prepared = prepare(crop, attempt.textHeight, attempt.blackAndWhite);
         if (prepared.isNull()) {
+            if (attempt.blackAndWhite) {
+                continue;
+            }
             return {};
         }
         m_engine->api.SetPageSegMode(attempt.mode);
@@ -321,16 +368,17 @@ LabelText LabelReader::read(const QImage &crop)
     return best;
 }
 
-LabelText LabelReader::readJoined(const QImage &first, const QImage &second)
+LabelText LabelReader::readAfter(const QImage &known, const QString &knownText,
+                                 const QImage &crop)
 {
-    if (!isAvailable()) {
+    if (!isAvailable() || knownText.isEmpty()) {
         return {};
     }
-    // Read at two text heights; a lone glyph's reading stands only when both agree.
+    // Read at two text heights; the reading stands only when both agree.
     LabelText agreed;
     for (const int textHeight : { TextHeight, SmallTextHeight }) {
-        const QImage left = prepare(first, textHeight);
-        const QImage right = prepare(second, textHeight);
+        const QImage left = prepare(known, textHeight, false);
+        const QImage right = prepare(crop, textHeight, false);
         if (left.isNull() || right.isNull()) {
             return {};
         }
@@ -348,7 +396,15 @@ LabelText LabelReader::readJoined(const QImage &first, const QImage &second)
                         joined.scanLine(y) + left.width());
         }
         m_engine->api.SetPageSegMode(tesseract::PSM_SINGLE_LINE);
-        const LabelText reading = m_engine->recognise(joined);
+        const std::vector<Engine::Symbol> symbols = m_engine->recogniseSymbols(joined);
+        // The known text first, read as it was alone; the crop's reading is what follows,
+        // as sure as its own symbols are.
+        const auto split = symbols.cbegin()
+                           + std::ptrdiff_t(std::min(symbols.size(), std::size_t(knownText.size())));
+        if (Engine::textOf(symbols.cbegin(), split).text != knownText) {
+            return {};
+        }
+        const LabelText reading = Engine::textOf(split, symbols.cend());
         if (reading.text.isEmpty() || (textHeight != TextHeight && reading.text != agreed.text)) {
             return {};
         }

@@ -34,17 +34,18 @@ public:
     /// The text of one line of a number label, dark on light or light on dark.
     LabelText read(const QImage &crop);
 
-    /// The text of two crops read as one line, the second set right after the first at the
-    /// same text height: a lone small glyph (the raised "3" of "10³" at a low resolution) that
-    /// the recogniser misses alone reads after a text it knows.
-    LabelText readJoined(const QImage &first, const QImage &second);
+    /// The text of a crop read after a crop whose text is known, the two set side by side at
+    /// one text height: a lone small glyph (a label "0", the raised "3" of "10³") that the
+    /// recogniser misses or misreads alone reads after a text it knows. Empty unless the known
+    /// text reads as it did alone and two text heights agree on the crop's.
+    LabelText readAfter(const QImage &known, const QString &knownText, const QImage &crop);
 
     /// The crop as the recogniser sees it: grey, dark text on white, its text scaled to the
     /// height the recogniser reads best, with a margin; a null image for a crop without text.
     static QImage prepare(const QImage &crop);
 
 private:
-    static QImage prepare(const QImage &crop, int textHeight);
+    static QImage prepare(const QImage &crop, int textHeight, bool blackAndWhite);
 
     struct Engine;
     std::unique_ptr<Engine> m_engine;

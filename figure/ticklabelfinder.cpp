@@ -65,6 +65,29 @@ std::vector<TickLabel> readSide(std::vector<LocatedLabel> located, const BarStri
     double factor = 1;
     double offset = 0;
     int misread = 0;
+    const auto addTick = [&](const LocatedLabel &label, const QString &printed) {
+        const std::optional<double> value = tickValue(printed);
+        if (!value) {
+            return false;
+        }
+        TickLabel tick;
+        tick.text = printed;
+        tick.value = *value;
+        tick.position = label.position;
+        tick.at = strip.pointAt(int(std::lround(label.position)));
+        labels.push_back(tick);
+        return true;
+    };
+    // Labels of one digit ("0", "5") are read once more after a label of several digits read
+    // for sure: alone, the recogniser misses or misreads a lone digit now and then (an 8 as a
+    // 5), after a text it knows far less often.
+    struct Lone
+    {
+        const LocatedLabel *label;
+        LabelText alone;
+    };
+    std::vector<Lone> lone;
+    std::optional<std::pair<QImage, QString>> context;
     for (const LocatedLabel &label : located) {
         if (label.isBeyondEnds && !label.isFactor) {
             continue;
@@ -76,6 +99,11 @@ std::vector<TickLabel> readSide(std::vector<LocatedLabel> located, const BarStri
         }
         ++misread;
         const LabelText text = reader.read(label.text);
+        if (label.glyphs == 1 && label.exponent.isNull() && !label.isFactor) {
+            lone.push_back({ &label, text });
+            misread -= text.confidence >= MinimumConfidence ? 1 : 0;
+            continue;
+        }
         LabelText exponent;
         if (!label.exponent.isNull() && text.confidence >= MinimumConfidence) {
             exponent = reader.read(label.exponent);
@@ -83,11 +111,8 @@ std::vector<TickLabel> readSide(std::vector<LocatedLabel> located, const BarStri
             // missed or misread now and then (an 8 as a 5), after a text the recogniser knows
             // far less often. Two readings that differ give none.
             if (label.exponentGlyphs == 1) {
-                const LabelText joined = reader.readJoined(label.text, label.exponent);
-                if (joined.confidence >= MinimumConfidence
-                    && joined.text.size() == text.text.size() + 1
-                    && joined.text.startsWith(text.text)) {
-                    const LabelText after{ joined.text.right(1), joined.confidence };
+                const LabelText after = reader.readAfter(label.text, text.text, label.exponent);
+                if (after.confidence >= MinimumConfidence) {
                     if (exponent.confidence < MinimumConfidence) {
                         exponent = after;
                     } else if (exponent.text != after.text) {
@@ -128,18 +153,39 @@ std::vector<TickLabel> readSide(std::vector<LocatedLabel> located, const BarStri
             --misread;
             continue;
         }
-        const std::optional<double> value = tickValue(printed);
-        if (!value) {
+        if (!addTick(label, printed)) {
             continue;
         }
         --misread;
-        TickLabel tick;
-        tick.text = printed;
-        tick.value = *value;
-        tick.position = label.position;
-        tick.at = strip.pointAt(int(std::lround(label.position)));
-        labels.push_back(tick);
+        if (!context && label.exponent.isNull() && label.sign.isEmpty()
+            && text.text.size() >= 2) {
+            context = std::pair(label.text, text.text);
+        }
     }
+    for (const Lone &one : lone) {
+        LabelText reading = one.alone;
+        if (context) {
+            const LabelText after =
+                    reader.readAfter(context->first, context->second, one.label->text);
+            if (after.confidence >= MinimumConfidence) {
+                if (reading.confidence < MinimumConfidence) {
+                    reading = after;
+                } else if (reading.text != after.text) {
+                    continue;
+                }
+            }
+        }
+        if (reading.confidence < MinimumConfidence) {
+            continue;
+        }
+        const QString printed = plainText(reading.text, 1, !one.label->sign.isEmpty());
+        if (!printed.isEmpty()) {
+            addTick(*one.label, one.label->sign + printed);
+        }
+    }
+    std::sort(labels.begin(), labels.end(), [](const TickLabel &a, const TickLabel &b) {
+        return a.position < b.position;
+    });
     for (TickLabel &tick : labels) {
         tick.value = tick.value * factor + offset;
     }

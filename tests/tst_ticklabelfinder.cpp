@@ -58,11 +58,11 @@ struct Style
     bool blurredEdge = false;
     // Every "7" cut under its bar, the stroke apart from the bar, as thin strokes break up.
     bool brokenSevens = false;
-    // The pixel size of raised exponents.
+    // The pixel sizes of the labels and of raised exponents.
+    int textSize = 14;
     int exponentSize = 10;
 };
 
-constexpr int TextSize = 14;
 constexpr int TickLength = 5;
 constexpr int Gap = 4;
 
@@ -119,7 +119,7 @@ Figure drawFigure(const Style &style, const QList<DrawnLabel> &labels)
         painter.fillRect(frame, style.ink);
     }
 
-    const QFont font = labelFont(TextSize);
+    const QFont font = labelFont(style.textSize);
     const QFontMetrics metrics(font);
     const QRect digit = metrics.tightBoundingRect(QStringLiteral("0"));
     const QFont small = labelFont(style.exponentSize);
@@ -158,7 +158,7 @@ Figure drawFigure(const Style &style, const QList<DrawnLabel> &labels)
         const int start = edge + out * (TickLength + Gap);
         QPoint baseline;
         if (vertical) {
-            const int labelsWidth = TextSize * 3;
+            const int labelsWidth = style.textSize * 3;
             int x = style.after ? start - ink.left() : start - width;
             if (style.alignedOutside) {
                 x = style.after ? start + labelsWidth - width : start - labelsWidth - ink.left();
@@ -422,6 +422,22 @@ void tst_TickLabelFinder::labels_data()
             << QStringList{ QStringLiteral("10\u2079"), QStringLiteral("10\u2077"),
                             QStringLiteral("10\u2076") }
             << QList<double>{ 1e9, 1e7, 1e6 } << QList<int>{ 70, 210, 270 };
+
+    // Read alone, a small lone digit is missed or misread now and then (this 8 as a 5); read
+    // after a label of several digits as well, a reading the two ways do not agree on is left
+    // out.
+    const QList<DrawnLabel> digits = { { QStringLiteral("8"), 60 },
+                                       { QStringLiteral("6"), 110 },
+                                       { QStringLiteral("4"), 160 },
+                                       { QStringLiteral("2"), 210 },
+                                       { QStringLiteral("10"), 260 } };
+    Style smallDigits = compressed;
+    smallDigits.textSize = 10;
+    QTest::newRow("small single digits")
+            << smallDigits << digits
+            << QStringList{ QStringLiteral("6"), QStringLiteral("4"), QStringLiteral("2"),
+                            QStringLiteral("10") }
+            << QList<double>{ 6, 4, 2, 10 } << QList<int>{ 110, 160, 210, 260 };
 
     Style blurred;
     blurred.blurredEdge = true;
