@@ -24,7 +24,7 @@ namespace {
 // plotting programs, 24 to 32 pixels read the most labels right (20 misread one); fewer pixels
 // read faster.
 constexpr int TextHeight = 26;
-// A second height for crops the first gives no text for.
+// Other heights for crops the first gives no sure text for.
 constexpr int SmallTextHeight = 20;
 constexpr int LargeTextHeight = 36;
 // A reading this sure ends the attempts; a less sure one tries the next way of reading.

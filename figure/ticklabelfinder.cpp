@@ -50,6 +50,19 @@ QString plainText(const QString &reading, int glyphs, bool hasSign)
     return text;
 }
 
+// A lone glyph's reading alone and its reading after a known text: the sure one of the two,
+// none when both are sure and differ.
+LabelText agreed(const LabelText &alone, const LabelText &after)
+{
+    if (after.confidence < MinimumConfidence) {
+        return alone;
+    }
+    if (alone.confidence < MinimumConfidence) {
+        return after;
+    }
+    return alone.text == after.text ? alone : LabelText{};
+}
+
 // Whether a label's text holds a raised exponent.
 bool isRaised(const TickLabel &label)
 {
@@ -111,14 +124,8 @@ std::vector<TickLabel> readSide(std::vector<LocatedLabel> located, const BarStri
             // missed or misread now and then (an 8 as a 5), after a text the recogniser knows
             // far less often. Two readings that differ give none.
             if (label.exponentGlyphs == 1) {
-                const LabelText after = reader.readAfter(label.text, text.text, label.exponent);
-                if (after.confidence >= MinimumConfidence) {
-                    if (exponent.confidence < MinimumConfidence) {
-                        exponent = after;
-                    } else if (exponent.text != after.text) {
-                        exponent = {};
-                    }
-                }
+                exponent = agreed(exponent,
+                                  reader.readAfter(label.text, text.text, label.exponent));
             }
         }
         if (text.confidence < MinimumConfidence
@@ -163,18 +170,10 @@ std::vector<TickLabel> readSide(std::vector<LocatedLabel> located, const BarStri
         }
     }
     for (const Lone &one : lone) {
-        LabelText reading = one.alone;
-        if (context) {
-            const LabelText after =
-                    reader.readAfter(context->first, context->second, one.label->text);
-            if (after.confidence >= MinimumConfidence) {
-                if (reading.confidence < MinimumConfidence) {
-                    reading = after;
-                } else if (reading.text != after.text) {
-                    continue;
-                }
-            }
-        }
+        const LabelText reading =
+                context ? agreed(one.alone, reader.readAfter(context->first, context->second,
+                                                             one.label->text))
+                        : one.alone;
         if (reading.confidence < MinimumConfidence) {
             continue;
         }
