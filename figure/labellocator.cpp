@@ -678,13 +678,15 @@ int characterCount(std::vector<const Component *> glyphs)
               [](const Component *a, const Component *b) { return a->box.left() < b->box.left(); });
     int count = 0;
     int left = 0;
-    int right = std::numeric_limits<int>::min();
+    int right = 0;
     for (const Component *c : glyphs) {
         const QRect &box = c->box;
-        const int shared = std::min(right, box.right()) - std::max(left, box.left()) + 1;
-        if (count > 0 && 2 * shared >= std::min(right - left + 1, box.width())) {
-            right = std::max(right, box.right());
-            continue;
+        if (count > 0) {
+            const int shared = std::min(right, box.right()) - std::max(left, box.left()) + 1;
+            if (2 * shared >= std::min(right - left + 1, box.width())) {
+                right = std::max(right, box.right());
+                continue;
+            }
         }
         ++count;
         left = box.left();

@@ -26,8 +26,12 @@ constexpr int MinimumBlockLength = 6;
 // Between two blocks (and at the strip's ends) at most this many positions of blended colours:
 // a smoothed or compressed edge.
 constexpr int MaximumTransition = 20;
-// The blocks cover at least this share of the strip.
+// The blocks cover at least this share of the strip; with many short blocks, compression
+// smears each edge over up to SmearedEdge positions, and the blocks may leave that much
+// uncovered at every edge, down to LowestCoverage.
 constexpr double MinimumCoverage = 0.7;
+constexpr int SmearedEdge = 8;
+constexpr double LowestCoverage = 0.6;
 // Fewer blocks than this are no colour scale; more read as a continuous map drawn with few
 // colours.
 constexpr int MinimumSteps = 3;
@@ -119,7 +123,10 @@ std::vector<ColorBlock> colorSteps(const std::vector<QRgb> &colors)
             return {};
         }
     }
-    if (length - 1 - blocks.back().last > MaximumTransition || covered < MinimumCoverage * length
+    const double uncovered =
+            std::clamp(double(blocks.size() + 1) * SmearedEdge, (1 - MinimumCoverage) * length,
+                       (1 - LowestCoverage) * length);
+    if (length - 1 - blocks.back().last > MaximumTransition || covered < length - uncovered
         || drift > MaximumDriftShare * levels) {
         return {};
     }

@@ -149,6 +149,8 @@ private Q_SLOTS:
     void strips();
     void areas_data();
     void areas();
+    void compressedSteps_data();
+    void compressedSteps();
     void compressedEnds_data();
     void compressedEnds();
     void noStrip_data();
@@ -231,6 +233,7 @@ void tst_FigureSteps::strips_data()
             << stripFigure(ramp(200), true) << QRect(100, 40, 200, 20) << false << 0;
     QTest::newRow("eight steps") << stripFigure(ramp(8)) << QRect(100, 40, 20, 200) << true << 8;
     QTest::newRow("three steps") << stripFigure(ramp(3)) << QRect(100, 40, 20, 200) << true << 3;
+
     // 64 colours over 200 rows repeat each colour three or four times: still continuous.
     QTest::newRow("a map of fewer colours than rows")
             << stripFigure(ramp(64)) << QRect(100, 40, 20, 200) << true << 0;
@@ -335,6 +338,36 @@ void tst_FigureSteps::compressedEnds_data()
     // The first dozen rows are too near the frame's black for the noise to tell them from it.
     QTest::newRow("a grey map's black end in a heavy black frame")
             << compressed(withHeavyFrame(greys(0, 255))) << QRect(100, 40, 20, 200);
+}
+
+// Compression smears every edge between a stepped strip's blocks over a few rows; short blocks
+// are left with little of their own colour.
+void tst_FigureSteps::compressedSteps_data()
+{
+    QTest::addColumn<QImage>("image");
+    QTest::addColumn<int>("steps");
+
+    const auto divergingSteps = [](int count) {
+        const std::vector<QRgb> colors = diverging();
+        std::vector<QColor> steps;
+        for (int i = 0; i < count; ++i) {
+            steps.push_back(QColor(colors[std::size_t(i * 199 / (count - 1))]));
+        }
+        return steps;
+    };
+    QTest::newRow("six steps") << compressed(stripFigure(divergingSteps(6))) << 6;
+    QTest::newRow("fourteen short steps") << compressed(stripFigure(divergingSteps(14))) << 14;
+    QTest::newRow("a continuous map") << compressed(stripFigure(divergingSteps(200))) << 0;
+}
+
+void tst_FigureSteps::compressedSteps()
+{
+    QFETCH(QImage, image);
+    QFETCH(int, steps);
+
+    BarStrip strip;
+    strip.rect = QRect(100, 40, 20, 200);
+    QCOMPARE(int(colorSteps(stripColors(image, strip)).size()), steps);
 }
 
 void tst_FigureSteps::compressedEnds()
