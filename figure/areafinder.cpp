@@ -30,6 +30,9 @@ constexpr int MaximumFrameBrightness = 96;
 // compressed picture bleeds into it beside blue data; the dark ends of the perceptual maps have
 // more).
 constexpr int MaximumFrameHue = 26;
+// Around the bar, as far as its thickness and at most this far, nothing is data: its frame,
+// ticks and blended edges (a plot may come as close as a couple of dozen pixels).
+constexpr int MaximumBarMargin = 8;
 // A data area smaller than this many pixels is a legend patch or a stray match.
 constexpr int MinimumAreaPixels = 400;
 // A region parted from the largest by a band of background joins it when it is at least
@@ -94,8 +97,7 @@ std::optional<QRect> findArea(const QImage &image, const BarStrip &strip,
     }
     NearestColor nearest(colors, AreaTolerance * AreaTolerance);
     const QRgb background = backgroundOf(image);
-    // The bar, its frame, ticks and the labels close beside it are no data.
-    const int margin = std::max(4, strip.thickness());
+    const int margin = std::clamp(strip.thickness(), 4, MaximumBarMargin);
     const QRect excluded = strip.rect.adjusted(-margin, -margin, margin, margin);
 
     // Data pixels of each row as runs, joined into regions with the runs above they touch.

@@ -288,6 +288,11 @@ void tst_FigureSteps::areas_data()
     }
     QTest::newRow("a heavy frame") << heavy << colors << QRect(40, 40, 200, 200);
 
+    // The plot ends ten pixels before the bar.
+    QImage close = figure;
+    drawHeatMap(close, QRect(40, 40, 330, 200));
+    QTest::newRow("a plot close beside the bar") << close << colors << QRect(40, 40, 330, 200);
+
     // A grey map whose black end fills the plot's left side up to its black frame, two lines
     // thick all round; a light grey fills the right side.
     QList<QRgb> greys;
