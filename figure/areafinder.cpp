@@ -198,6 +198,7 @@ std::optional<QRect> findArea(const QImage &image, const BarStrip &strip,
         }
         return true;
     };
+    const auto level = [](int a, int b) { return std::abs(a - b) <= MergedRegionSlack; };
     for (bool grew = true; grew;) {
         grew = false;
         for (std::size_t root = 0; root < runs.size(); ++root) {
@@ -206,7 +207,6 @@ std::optional<QRect> findArea(const QImage &image, const BarStrip &strip,
                 || sizes[root] * MergedRegionShare < sizes[largest]) {
                 continue;
             }
-            const auto level = [](int a, int b) { return std::abs(a - b) <= MergedRegionSlack; };
             QRect gap;
             if (level(other.left(), bounds.left()) && level(other.right(), bounds.right())) {
                 gap = other.top() > bounds.bottom()

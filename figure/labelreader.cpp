@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -375,7 +376,7 @@ LabelText LabelReader::readAfter(const QImage &known, const QString &knownText,
         return {};
     }
     // Read at two text heights; the reading stands only when both agree.
-    LabelText agreed;
+    std::optional<LabelText> agreed;
     for (const int textHeight : { TextHeight, SmallTextHeight }) {
         const QImage left = prepare(known, textHeight, false);
         const QImage right = prepare(crop, textHeight, false);
@@ -405,14 +406,14 @@ LabelText LabelReader::readAfter(const QImage &known, const QString &knownText,
             return {};
         }
         const LabelText reading = Engine::textOf(split, symbols.cend());
-        if (reading.text.isEmpty() || (textHeight != TextHeight && reading.text != agreed.text)) {
+        if (reading.text.isEmpty() || (agreed && reading.text != agreed->text)) {
             return {};
         }
-        if (textHeight == TextHeight) {
-            agreed = reading;
+        if (agreed) {
+            agreed->confidence = std::min(agreed->confidence, reading.confidence);
         } else {
-            agreed.confidence = std::min(agreed.confidence, reading.confidence);
+            agreed = reading;
         }
     }
-    return agreed;
+    return *agreed;
 }

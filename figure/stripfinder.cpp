@@ -694,6 +694,20 @@ void trimBlendedEnds(const FigureGrid &grid, const RunTolerance &tolerance, Stac
     }
 }
 
+// The stack's rows cut to y0 … y1, and the rows between its ends and those filled in.
+void spanRows(Stack &stack, int y0, int y1)
+{
+    std::erase_if(stack.rows, [&](int y) { return y < y0 || y > y1; });
+    std::vector<int> before;
+    for (int y = y0; y < stack.rows.front(); ++y) {
+        before.push_back(y);
+    }
+    stack.rows.insert(stack.rows.begin(), before.begin(), before.end());
+    for (int y = stack.rows.back() + 1; y <= y1; ++y) {
+        stack.rows.push_back(y);
+    }
+}
+
 // The ends of a strip whose end colour is its frame's (a grey or dark map's black end inside a
 // black frame): its last rows cannot be told from the frame line across the end, but the frame's
 // outer edge can, and the strip ends as far inside it as the frame beside the strip is wide. The
@@ -718,9 +732,13 @@ void reachHiddenEnds(const FigureGrid &grid, const RunTolerance &tolerance,
     const int reach = std::max(MinimumHiddenReach, length / 8) + width;
     const std::pair<int, int> inner = innerColumns(stack);
     const auto inside = [&](int y) { return y >= 0 && y < grid.height(); };
+    // The strip's end in the frame's colour lies near it, not at it.
+    const auto likeFrame = [&](QRgb color) {
+        return tolerance.distance(color, frame) <= 2 * tolerance.step;
+    };
     const auto frameRow = [&](int y) {
         for (int x = x0; x <= x1; ++x) {
-            if (tolerance.distance(grid.at(x, y), frame) > 2 * tolerance.step) {
+            if (!likeFrame(grid.at(x, y))) {
                 return false;
             }
         }
@@ -730,12 +748,12 @@ void reachHiddenEnds(const FigureGrid &grid, const RunTolerance &tolerance,
     const auto beyondRow = [&](int y) {
         int unlike = 0;
         for (int x = inner.first; x <= inner.second; ++x) {
-            unlike += tolerance.distance(grid.at(x, y), frame) > 2 * tolerance.step ? 1 : 0;
+            unlike += likeFrame(grid.at(x, y)) ? 0 : 1;
         }
         return 4 * unlike >= 3 * (inner.second - inner.first + 1);
     };
     const auto reachFrom = [&](int end, int direction) {
-        if (tolerance.distance(rowColorOf(grid, stack, end), frame) > 2 * tolerance.step) {
+        if (!likeFrame(rowColorOf(grid, stack, end))) {
             return end;
         }
         int rows = 0;
@@ -761,13 +779,7 @@ void reachHiddenEnds(const FigureGrid &grid, const RunTolerance &tolerance,
     if (y1 - y0 < length / 2) {
         return;
     }
-    std::erase_if(stack.rows, [&](int y) { return y < y0 || y > y1; });
-    for (int y = stack.rows.front() - 1; y >= y0; --y) {
-        stack.rows.insert(stack.rows.begin(), y);
-    }
-    for (int y = stack.rows.back() + 1; y <= y1; ++y) {
-        stack.rows.push_back(y);
-    }
+    spanRows(stack, y0, y1);
 }
 
 // Each end of a strip stored with loss (compression noise in every row) put where the strip's
@@ -843,13 +855,7 @@ void settleEnds(const FigureGrid &grid, Stack &stack)
     };
     const int y0 = settle(stack.rows.front(), -1);
     const int y1 = settle(stack.rows.back(), 1);
-    std::erase_if(stack.rows, [&](int y) { return y < y0 || y > y1; });
-    for (int y = stack.rows.front() - 1; y >= y0; --y) {
-        stack.rows.insert(stack.rows.begin(), y);
-    }
-    for (int y = stack.rows.back() + 1; y <= y1; ++y) {
-        stack.rows.push_back(y);
-    }
+    spanRows(stack, y0, y1);
 }
 
 int colorSpan(const std::vector<QRgb> &colors)
