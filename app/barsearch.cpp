@@ -27,7 +27,7 @@ BarSearch::Bars BarSearch::findWithLabels(const ScalePicture &picture)
     // Loading the recogniser's language data takes a large part of a second: each thread keeps
     // its reader for the next picture searched on it.
     thread_local LabelReader reader;
-    return findBars(picture, &reader);
+    return findBars(picture.overWhite(), &reader);
 }
 
 bool BarSearch::isFinished() const

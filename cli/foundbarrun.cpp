@@ -40,7 +40,7 @@ bool isStepped(const FoundBar &bar)
 std::vector<FoundBar> findPictureBars(const ScalePicture &picture)
 {
     LabelReader reader;
-    return findBars(picture, &reader);
+    return findBars(picture.overWhite(), &reader);
 }
 
 void runAlongFoundBar(const ScalePicture &picture, Invocation &invocation)
@@ -60,8 +60,11 @@ void runAlongFoundBar(const ScalePicture &picture, Invocation &invocation)
     }
 }
 
-ValueReading readFoundBarValues(const ScalePicture &picture, const Invocation &invocation)
+ValueReading readFoundBarValues(const ScalePicture &givenPicture, const Invocation &invocation)
 {
+    // Transparent pixels (a figure's background, its empty cells) read as white, as shown.
+    auto shown = std::make_unique<ScalePicture>(givenPicture.overWhite());
+    const ScalePicture &picture = *shown;
     const ValueRun &run = *invocation.values;
     const FoundBar bar = bestBar(picture, QStringLiteral("with '--bar X1 Y1 X2 Y2'."));
     if (!invocation.rangeGiven && !bar.range) {
@@ -92,7 +95,10 @@ ValueReading readFoundBarValues(const ScalePicture &picture, const Invocation &i
     reading.values = std::make_unique<FoundBarValues>(picture, bar, range, run.tolerance);
     if (invocation.averageRadius && *invocation.averageRadius > 0) {
         reading.pixels = std::make_unique<MedianPicture>(picture, *invocation.averageRadius);
+    } else {
+        reading.pixels = std::make_unique<ScalePicture>(picture);
     }
+    reading.shown = std::move(shown);
     reading.area = run.areaGiven ? run.area
                                  : ValueArea{ bar.area->x(), bar.area->y(), bar.area->width(),
                                               bar.area->height() };

@@ -58,8 +58,11 @@ struct ValueReading
     ~ValueReading();
 
     std::unique_ptr<PixelValues> values;
-    /// The pixels to turn into values where they are not the picture's own (medians); null for
-    /// the picture's.
+    /// The picture as shown where it differs from the one given (transparent pixels on white),
+    /// which the pixels below are read from; null for the picture given.
+    std::unique_ptr<PixelSource> shown;
+    /// The pixels to turn into values where they are not the picture's own (medians, the picture
+    /// as shown); null for the picture's.
     std::unique_ptr<PixelSource> pixels;
     ValueArea area{};
     /// The bar's ends as read, for the warning that it may reach beyond them.

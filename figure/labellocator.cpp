@@ -46,8 +46,10 @@ constexpr double InwardTickDepth = 0.3;
 // least EndLineDifference.
 constexpr int EndLineDepth = 3;
 constexpr int EndLineDifference = 64;
-// An inward tick mark differs from the strip's colour by at least this much.
+// An inward tick mark differs from the strip's colour by at least this much; a faint one, by
+// that much over two rows more than the rows within MarkSurroundings of it.
 constexpr int MarkDifference = 64;
+constexpr int MarkSurroundings = 8;
 // A minus is a flat glyph (at most MinusThickness of the digits' height thick) whose middle lies
 // between MinusLow and MinusHigh of their height above their bottom; digits lower than
 // MinimumDigitHeight pixels are too small to tell.
@@ -89,6 +91,12 @@ constexpr double ExponentRise = 0.45;
 // Some programs raise the exponent less, its top above the text's and its bottom this far
 // above the text's bottom.
 constexpr double ExponentLowRise = 0.25;
+
+// A pixel right beside the strip that is a mix of the strip's colour and the background, at
+// most MaximumEdgeShare strip and within EdgeBlendTolerance of such a mix in every channel,
+// is the strip's smoothed edge, not ink.
+constexpr double MaximumEdgeShare = 0.95;
+constexpr double EdgeBlendTolerance = 12.0;
 
 int distance(QRgb a, QRgb b)
 {
@@ -282,19 +290,64 @@ void findComponents(InkMap &ink, const SideView &view)
     }
 }
 
+// Whether a pixel is a mix of the strip's colour beside it and the background, mostly
+// background (a frame or tick mark of the strip's own colour stays ink).
+bool isEdgeBlend(QRgb pixel, QRgb stripColor, QRgb background)
+{
+    const std::array<int, 3> toStrip{ qRed(stripColor) - qRed(background),
+                                      qGreen(stripColor) - qGreen(background),
+                                      qBlue(stripColor) - qBlue(background) };
+    const std::array<int, 3> toPixel{ qRed(pixel) - qRed(background),
+                                      qGreen(pixel) - qGreen(background),
+                                      qBlue(pixel) - qBlue(background) };
+    int length = 0;
+    int along = 0;
+    for (size_t c = 0; c < 3; ++c) {
+        length += toStrip[c] * toStrip[c];
+        along += toStrip[c] * toPixel[c];
+    }
+    if (distance(stripColor, background) < MinimumInk) {
+        return false;
+    }
+    const double share = double(along) / double(length);
+    if (share < 0.0 || share > MaximumEdgeShare) {
+        return false;
+    }
+    for (size_t c = 0; c < 3; ++c) {
+        if (std::abs(double(toPixel[c]) - share * toStrip[c]) > EdgeBlendTolerance) {
+            return false;
+        }
+    }
+    return true;
+}
+
 InkMap inkMap(const SideView &view, const BarStrip &strip, QRgb background)
 {
     InkMap ink;
     ink.uCount = view.uCount();
     ink.vCount = view.vCount();
     ink.difference.resize(size_t(ink.uCount) * ink.vCount);
-    std::array<int, 256> histogram{};
     for (int v = 0; v < ink.vCount; ++v) {
         for (int i = 0; i < ink.uCount; ++i) {
-            const int d = distance(view.pixel(view.u0() + i, v), background);
-            ink.difference[ink.index(i, v)] = std::uint8_t(d);
-            ++histogram[d];
+            ink.difference[ink.index(i, v)] =
+                std::uint8_t(distance(view.pixel(view.u0() + i, v), background));
         }
+    }
+    // The strip's smoothed edge: the first pixels beside it, part strip and part background.
+    // Beside a dark strip they would be a long stroke of ink that ends the search outwards.
+    const int stripFrom = (strip.isVertical() ? strip.rect.top() : strip.rect.left()) - view.u0();
+    const int stripTo = stripFrom + strip.length() - 1;
+    if (ink.vCount > 0) {
+        for (int i = std::max(0, stripFrom - 1); i <= std::min(ink.uCount - 1, stripTo + 1); ++i) {
+            const int inside = view.u0() + std::clamp(i, stripFrom, stripTo);
+            if (isEdgeBlend(view.pixel(view.u0() + i, 0), view.pixel(inside, -1), background)) {
+                ink.difference[ink.index(i, 0)] = 0;
+            }
+        }
+    }
+    std::array<int, 256> histogram{};
+    for (const std::uint8_t d : ink.difference) {
+        ++histogram[d];
     }
     // The largest difference, ignoring the last few pixels (noise).
     const std::int64_t total = std::int64_t(ink.uCount) * ink.vCount;
@@ -472,29 +525,56 @@ std::vector<Tick> inwardTicks(const ScalePicture &picture, const BarStrip &strip
     for (int k = 0; k < strip.length(); ++k) {
         const int u = along0 + k;
         const QRgb inside = at(u, middle);
+        // The mark's strength is its mean difference over its length from the edge, which may
+        // be shorter than the depth looked at (down to half of it).
         int sum = 0;
         for (int w = 0; w < depth; ++w) {
             sum += distance(at(u, w), inside);
+            if (2 * (w + 1) >= depth) {
+                marks[k] = std::max(marks[k], sum / (w + 1));
+            }
         }
-        marks[k] = sum / depth;
-        while (lengths[k] < middle && distance(at(u, lengths[k]), inside) >= MarkDifference) {
+        // Out from the edge while the mark goes on; a faint one counts at half the difference.
+        const int reach = marks[k] >= MarkDifference ? MarkDifference : MarkDifference / 2;
+        while (lengths[k] < middle && distance(at(u, lengths[k]), inside) >= reach) {
             ++lengths[k];
         }
     }
+    const int length = strip.length();
+    std::vector<bool> isMark(length);
+    for (int k = 0; k < length; ++k) {
+        isMark[k] = marks[k] >= MarkDifference;
+    }
+    // A thin line drawn between two rows shows in both, each too faint alone: two neighbouring
+    // rows count together when each stands out from the rows around it.
+    std::vector<int> excess(length);
+    std::vector<int> window;
+    for (int k = 0; k < length; ++k) {
+        window.assign(marks.begin() + std::max(0, k - MarkSurroundings),
+                      marks.begin() + std::min(length, k + MarkSurroundings + 1));
+        std::nth_element(window.begin(), window.begin() + window.size() / 2, window.end());
+        excess[k] = marks[k] - window[window.size() / 2];
+    }
+    for (int k = 0; k + 1 < length; ++k) {
+        if (std::min(excess[k], excess[k + 1]) * 4 >= MarkDifference
+            && excess[k] + excess[k + 1] >= MarkDifference) {
+            isMark[k] = isMark[k + 1] = true;
+        }
+    }
     std::vector<Tick> ticks;
-    for (int k = 0; k < strip.length();) {
-        if (marks[k] < MarkDifference) {
+    for (int k = 0; k < length;) {
+        if (!isMark[k]) {
             ++k;
             continue;
         }
         int end = k;
-        while (end + 1 < strip.length() && marks[end + 1] >= MarkDifference) {
+        while (end + 1 < length && isMark[end + 1]) {
             ++end;
         }
         if (end - k + 1 <= maximumWidth) {
             double sum = 0;
             double weighted = 0;
-            for (int j = std::max(0, k - 1); j <= std::min(strip.length() - 1, end + 1); ++j) {
+            for (int j = std::max(0, k - 1); j <= std::min(length - 1, end + 1); ++j) {
                 sum += marks[j];
                 weighted += double(marks[j]) * j;
             }
@@ -1171,10 +1251,21 @@ std::vector<LocatedLabel> locateTickLabels(const ScalePicture &picture, const Ba
             zones.back().push_back(c);
             zoneEnd = std::max(zoneEnd, c->vMax);
         }
+        // The labels' row is the first with a glyph beside the strip: a title written before
+        // its end may come first.
+        const int u0 = view.u0();
+        const auto row = std::find_if(zones.begin(), zones.end(), [&](const auto &zone) {
+            return std::any_of(zone.begin(), zone.end(), [&](const Component *c) {
+                return overlaps(c->uMin + u0, c->uMax + u0, along0, along1);
+            });
+        });
+        if (row == zones.end()) {
+            return {};
+        }
         // Glyphs that start more than a text height beyond the first belong to a row of
         // their own (a title written close under the labels).
-        const int rowStart = zones.front().front()->vMin;
-        for (const Component *c : zones.front()) {
+        const int rowStart = row->front()->vMin;
+        for (const Component *c : *row) {
             if (c->vMin <= rowStart + height) {
                 labelGlyphs.push_back(c);
             }

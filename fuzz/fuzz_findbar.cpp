@@ -169,12 +169,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
 
     const QRect pictureRect(0, 0, picture.width(), picture.height());
-    const std::vector<FoundBar> bars = findBars(picture, reader);
+    const ScalePicture shown = picture.overWhite();
+    const std::vector<FoundBar> bars = findBars(shown, reader);
     for (const FoundBar &bar : bars) {
         checkBar(bar, pictureRect);
     }
     if (!bars.empty()) {
-        checkValues(picture, bars.front());
+        checkValues(shown, bars.front());
     }
     return 0;
 }

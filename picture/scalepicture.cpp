@@ -43,6 +43,40 @@ QImage fromSixteenBits(const QImage &image)
     return converted;
 }
 
+// The image blended onto white, or a null image when every pixel is opaque.
+QImage blendedOntoWhite(const QImage &image)
+{
+    if (!image.hasAlphaChannel()) {
+        return QImage();
+    }
+    const QImage source = image.convertToFormat(QImage::Format_ARGB32);
+    if (source.isNull()) {
+        throw std::bad_alloc();
+    }
+    QImage blended;
+    for (int y = 0; y < source.height(); ++y) {
+        const auto *in = reinterpret_cast<const QRgb *>(source.constScanLine(y));
+        for (int x = 0; x < source.width(); ++x) {
+            const int alpha = qAlpha(in[x]);
+            if (alpha == 255) {
+                continue;
+            }
+            if (blended.isNull()) {
+                blended = source.convertToFormat(QImage::Format_RGB32);
+                if (blended.isNull()) {
+                    throw std::bad_alloc();
+                }
+            }
+            auto over = [alpha](int channel) {
+                return (channel * alpha + 255 * (255 - alpha) + 127) / 255;
+            };
+            reinterpret_cast<QRgb *>(blended.scanLine(y))[x] =
+                    qRgb(over(qRed(in[x])), over(qGreen(in[x])), over(qBlue(in[x])));
+        }
+    }
+    return blended;
+}
+
 } // namespace
 
 ScalePicture::ScalePicture(const QImage &image)
@@ -50,6 +84,7 @@ ScalePicture::ScalePicture(const QImage &image)
     if (image.isNull()) {
         return;
     }
+    m_overWhite = blendedOntoWhite(image);
     // Alpha is dropped, not blended: a 32-bit bitmap's pixels read as their stored colour.
     // Most decoders deliver one of the two 32-bit formats already; converting those costs one
     // pass at most instead of two copies of what may be a large picture.
@@ -86,4 +121,14 @@ ColorValue ScalePicture::pixel(std::int64_t x, std::int64_t y) const
     }
     const QRgb rgb = reinterpret_cast<const QRgb *>(m_image.constScanLine(int(y)))[x];
     return colorValue(qRed(rgb), qGreen(rgb), qBlue(rgb));
+}
+
+ScalePicture ScalePicture::overWhite() const
+{
+    if (m_overWhite.isNull()) {
+        return *this;
+    }
+    ScalePicture shown;
+    shown.m_image = m_overWhite;
+    return shown;
 }

@@ -26,8 +26,15 @@ public:
     /// The colour drawn see-through: that of the bottom-left pixel, NoPixel for an empty picture.
     ColorValue seeThroughColor() const { return pixel(0, height() - 1); }
 
+    /// The picture as a viewer shows it on a white page: pixels the image made partly or wholly
+    /// transparent are blended with white. A figure saved with a transparent background keeps
+    /// its black text on black otherwise. The same picture when every pixel was opaque.
+    ScalePicture overWhite() const;
+
 private:
     QImage m_image;
+    // Only for an image with transparent pixels: the image blended onto white.
+    QImage m_overWhite;
 };
 
 #endif

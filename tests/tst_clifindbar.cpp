@@ -3,7 +3,9 @@
 
 #include "testprocess.h"
 
+#include <QFont>
 #include <QImage>
+#include <QPainter>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -92,6 +94,35 @@ QImage speckledBlock()
     return image;
 }
 
+// A figure saved with a transparent background, 200 x 200 pixels: a strip in columns 80 to 89
+// and rows 20 to 180 from red to green, framed in black, with tick marks and labels 0, 50 and
+// 100 in black at rows 180, 100 and 20. Shown on white the labels can be read; their stored
+// colour is that of the background, black.
+QImage seeThroughFigure()
+{
+    QImage image(200, 200, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    for (int row = 20; row <= 180; ++row) {
+        const int k = (row - 20) * 255 / 160;
+        for (int x = 80; x < 90; ++x) {
+            image.setPixel(x, row, qRgb(255 - k, k, 128));
+        }
+    }
+    QPainter painter(&image);
+    painter.setPen(Qt::black);
+    painter.drawRect(QRect(79, 19, 11, 162));
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(14);
+    painter.setFont(font);
+    for (const int value : { 0, 50, 100 }) {
+        const int row = 180 - value * 160 / 100;
+        painter.drawLine(91, row, 95, row);
+        painter.drawText(QRect(99, row - 10, 60, 20), Qt::AlignLeft | Qt::AlignVCenter,
+                         QString::number(value));
+    }
+    return image;
+}
+
 const QByteArray NoBarFound = "velmora-sample: no colour bar found.\n";
 
 QStringList words(const QString &text)
@@ -121,6 +152,7 @@ private Q_SLOTS:
     void usageErrors_data();
     void usageErrors();
     void helpListsTheNewForms();
+    void transparentFigureIsReadAsShown();
 
 private:
     QString path(const QString &name) const
@@ -143,6 +175,7 @@ void tst_CliFindBar::initTestCase()
     QVERIFY(steppedBar().save(path(QStringLiteral("stepped"))));
     QVERIFY(figure().save(path(QStringLiteral("figure"))));
     QVERIFY(speckledBlock().save(path(QStringLiteral("speck"))));
+    QVERIFY(seeThroughFigure().save(path(QStringLiteral("seethrough"))));
     QImage blank(50, 40, QImage::Format_RGB32);
     blank.fill(Qt::white);
     QVERIFY(blank.save(path(QStringLiteral("blank"))));
@@ -481,5 +514,24 @@ void tst_CliFindBar::helpListsTheNewForms()
     }
 }
 
-QTEST_GUILESS_MAIN(tst_CliFindBar)
+void tst_CliFindBar::transparentFigureIsReadAsShown()
+{
+    const Result result = sample(QStringLiteral("seethrough"), { "--find-bar", "--format", "json" });
+    QCOMPARE(result.exitCode, 0);
+    const QJsonObject bar = QJsonDocument::fromJson(result.out)
+                                    .object()
+                                    .value(QStringLiteral("bars"))
+                                    .toArray()
+                                    .first()
+                                    .toObject();
+    QCOMPARE(bar.value(QStringLiteral("from")).toArray(), (QJsonArray{ 84, 180 }));
+    QCOMPARE(bar.value(QStringLiteral("to")).toArray(), (QJsonArray{ 84, 20 }));
+    const QJsonArray range = bar.value(QStringLiteral("range")).toArray();
+    QVERIFY2(range.size() == 2, result.out.constData());
+    QVERIFY2(qAbs(range.at(0).toDouble()) <= 0.5 && qAbs(range.at(1).toDouble() - 100) <= 0.5,
+             result.out.constData());
+}
+
+// Drawing the labels of a figure needs fonts, so the full application.
+QTEST_MAIN(tst_CliFindBar)
 #include "tst_clifindbar.moc"

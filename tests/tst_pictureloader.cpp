@@ -196,6 +196,7 @@ private Q_SLOTS:
     void namesThatAreNotUtf8();
     void fileNamedByItsBytes();
     void outOfMemoryIsAnErrorOfItsOwn();
+    void transparencyIsShownOverWhite();
 
 private:
     QString write(const QString &name, const QByteArray &bytes);
@@ -663,6 +664,36 @@ void tst_PictureLoader::outOfMemoryIsAnErrorOfItsOwn()
     QCOMPARE(outcome.error->windowMessage(), QStringLiteral("Zu wenig Arbeitsspeicher"));
     QCOMPARE(outcome.error->forPath(QStringLiteral("figure.png")).commandLineMessage(),
              QStringLiteral("figure.png: not enough memory for the picture"));
+}
+
+void tst_PictureLoader::transparencyIsShownOverWhite()
+{
+    // A figure saved with a transparent background: its pixels read as stored, alpha dropped;
+    // shown over white, the see-through ones blend with white by their alpha.
+    QImage image(3, 1, QImage::Format_ARGB32);
+    image.setPixel(0, 0, qRgba(0, 0, 0, 0));
+    image.setPixel(1, 0, qRgba(0, 0, 0, 128));
+    image.setPixel(2, 0, qRgba(200, 100, 50, 255));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    QVERIFY(image.save(&buffer, "PNG"));
+
+    const ScalePicture picture = decodePicture(bytes);
+    QCOMPARE(picture.pixel(0, 0), colorValue(0, 0, 0));
+    QCOMPARE(picture.pixel(1, 0), colorValue(0, 0, 0));
+    const ScalePicture shown = picture.overWhite();
+    QCOMPARE(shown.width(), 3);
+    QCOMPARE(shown.pixel(0, 0), colorValue(255, 255, 255));
+    QCOMPARE(shown.pixel(1, 0), colorValue(127, 127, 127));
+    QCOMPARE(shown.pixel(2, 0), colorValue(200, 100, 50));
+    QCOMPARE(shown.pixel(3, 0), NoPixel);
+
+    // An opaque picture is shown as it is, even one stored with an alpha channel.
+    image.setPixel(0, 0, qRgba(10, 20, 30, 255));
+    image.setPixel(1, 0, qRgba(40, 50, 60, 255));
+    const ScalePicture opaque(image);
+    QCOMPARE(opaque.overWhite().image(), opaque.image());
 }
 
 QTEST_GUILESS_MAIN(tst_PictureLoader)

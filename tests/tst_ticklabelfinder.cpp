@@ -17,8 +17,9 @@ Q_DECLARE_METATYPE(BarStrip)
 
 namespace {
 
-// How a drawn bar marks the positions of its labels.
-enum class Marks { Outward, Inward, None };
+// How a drawn bar marks the positions of its labels: Faint marks are light lines inwards
+// between two rows, too faint in either alone.
+enum class Marks { Outward, Inward, Faint, None };
 
 // A label to draw beside the bar: its text and where along the bar it stands. An exponent is
 // drawn raised and smaller after the text.
@@ -61,6 +62,14 @@ struct Style
     // The pixel sizes of the labels and of raised exponents.
     int textSize = 14;
     int exponentSize = 10;
+    // Labels drawn this many pixels along the bar from their tick marks.
+    int labelShift = 0;
+    // No frame, but the strip's edges smoothed into the paper: a pixel around it that is part
+    // strip colour and part paper.
+    bool softEdges = false;
+    // The title written before the start of a horizontal bar with labels below, level with the
+    // strip and reaching a little below it.
+    bool titleBeforeStart = false;
 };
 
 constexpr int TickLength = 5;
@@ -93,15 +102,27 @@ Figure drawFigure(const Style &style, const QList<DrawnLabel> &labels)
 
     QPainter painter(&figure.image);
     for (int k = 0; k < figure.strip.length(); ++k) {
-        const QColor color = QColor::fromHsv(k * 300 / figure.strip.length(), 200, 230);
-        if (vertical) {
-            painter.fillRect(QRect(strip.left(), strip.top() + k, strip.width(), 1), color);
-        } else {
-            painter.fillRect(QRect(strip.left() + k, strip.top(), 1, strip.height()), color);
+        // A strip without a frame runs from dark to light, as most colour maps do.
+        const QColor color = style.softEdges
+                ? QColor::fromHsv(k * 300 / figure.strip.length(), 100,
+                                  40 + 200 * k / figure.strip.length())
+                : QColor::fromHsv(k * 300 / figure.strip.length(), 200, 230);
+        // Smoothed edges: the strip's colour over the paper at 60 %.
+        const QColor soft = QColor::fromRgbF(0.6f * color.redF() + 0.4f * style.paper.redF(),
+                                             0.6f * color.greenF() + 0.4f * style.paper.greenF(),
+                                             0.6f * color.blueF() + 0.4f * style.paper.blueF());
+        const QRect line = vertical ? QRect(strip.left(), strip.top() + k, strip.width(), 1)
+                                    : QRect(strip.left() + k, strip.top(), 1, strip.height());
+        if (style.softEdges) {
+            painter.fillRect(vertical ? line.adjusted(-1, 0, 1, 0) : line.adjusted(0, -1, 0, 1),
+                             soft);
         }
+        painter.fillRect(line, color);
     }
     painter.setPen(QPen(style.ink, 1));
-    painter.drawRect(strip.adjusted(-1, -1, 0, 0));
+    if (!style.softEdges) {
+        painter.drawRect(strip.adjusted(-1, -1, 0, 0));
+    }
     if (style.blurredEdge) {
         const QRect blurred = vertical ? (style.after ? QRect(strip.right() + 1, strip.top(), 3,
                                                               strip.height())
@@ -146,6 +167,24 @@ Figure drawFigure(const Style &style, const QList<DrawnLabel> &labels)
                 painter.drawLine(label.at, strip.top(), label.at, strip.top() + 3);
                 painter.drawLine(label.at, strip.bottom() - 3, label.at, strip.bottom());
             }
+        } else if (style.marks == Marks::Faint) {
+            // A light line half a pixel before the position, a quarter and a third of the way
+            // from the strip's colour to white in the rows on either side.
+            for (const auto &[row, share] : { std::pair{ label.at - 1, 0.25 },
+                                              std::pair{ label.at, 0.3 } }) {
+                for (int w = 0; w < 4; ++w) {
+                    for (const QPoint p : { vertical ? QPoint(strip.left() + w, row)
+                                                     : QPoint(row, strip.top() + w),
+                                            vertical ? QPoint(strip.right() - w, row)
+                                                     : QPoint(row, strip.bottom() - w) }) {
+                        const QColor c = figure.image.pixelColor(p);
+                        figure.image.setPixelColor(
+                                p, QColor::fromRgbF(c.redF() + float(share) * (1 - c.redF()),
+                                                    c.greenF() + float(share) * (1 - c.greenF()),
+                                                    c.blueF() + float(share) * (1 - c.blueF())));
+                    }
+                }
+            }
         }
         // The text, its digits centred on the tick across a vertical bar and its ink centred
         // along a horizontal one.
@@ -163,11 +202,11 @@ Figure drawFigure(const Style &style, const QList<DrawnLabel> &labels)
             if (style.alignedOutside) {
                 x = style.after ? start + labelsWidth - width : start - labelsWidth - ink.left();
             }
-            baseline = QPoint(x, label.at - (digit.top() + digit.bottom()) / 2);
+            baseline = QPoint(x, label.at + style.labelShift - (digit.top() + digit.bottom()) / 2);
             farthest = style.after ? std::max(farthest, x + width) : std::min(farthest, x);
         } else {
             const int y = style.after ? start - digit.top() : start - digit.bottom();
-            baseline = QPoint(label.at - (ink.left() + width - 1) / 2, y);
+            baseline = QPoint(label.at + style.labelShift - (ink.left() + width - 1) / 2, y);
             farthest =
                     style.after ? std::max(farthest, y + 2) : std::min(farthest, y + digit.top());
         }
@@ -227,7 +266,12 @@ Figure drawFigure(const Style &style, const QList<DrawnLabel> &labels)
         // Written along the bar, a little beyond the labels.
         const int across = farthest + out * 8;
         painter.save();
-        if (vertical) {
+        if (style.titleBeforeStart) {
+            // Level with the strip's far half and on beyond its edge.
+            const QRect ink = metrics.tightBoundingRect(style.title);
+            painter.drawText(strip.left() - 8 - ink.right(), strip.bottom() + 6 - ink.bottom(),
+                             style.title);
+        } else if (vertical) {
             painter.translate(style.after ? across + metrics.ascent() : across - metrics.descent(),
                               strip.center().y() + metrics.horizontalAdvance(style.title) / 2);
             painter.rotate(-90);
@@ -443,6 +487,30 @@ void tst_TickLabelFinder::labels_data()
     blurred.blurredEdge = true;
     QTest::newRow("the strip's blurred edge before a thick frame")
             << blurred << decimals << decimalTexts << decimalValues << decimalPositions;
+
+    Style soft;
+    soft.softEdges = true;
+    QTest::newRow("a dark strip without a frame, its edges smoothed into the paper")
+            << soft << decimals << decimalTexts << decimalValues << decimalPositions;
+
+    Style faint;
+    faint.marks = Marks::Faint;
+    faint.labelShift = 3;
+    QTest::newRow("faint marks between two rows, the labels a little apart from them")
+            << faint << decimals << decimalTexts << decimalValues << decimalPositions;
+
+    Style titleFirst = horizontal;
+    titleFirst.title = QStringLiteral("Zone");
+    titleFirst.titleBeforeStart = true;
+    QTest::newRow("a title before a horizontal bar's start, level with it")
+            << titleFirst
+            << QList<DrawnLabel>{ { QStringLiteral("0"), 80 },
+                                  { QStringLiteral("10"), 170 },
+                                  { QStringLiteral("20"), 260 },
+                                  { QStringLiteral("30"), 350 } }
+            << QStringList{ QStringLiteral("0"), QStringLiteral("10"), QStringLiteral("20"),
+                            QStringLiteral("30") }
+            << QList<double>{ 0, 10, 20, 30 } << QList<int>{ 80, 170, 260, 350 };
 
     Style broken;
     broken.brokenSevens = true;
