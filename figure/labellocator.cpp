@@ -31,6 +31,10 @@ constexpr double InkFraction = 0.45;
 constexpr int MinimumInk = 48;
 // A line along the bar's edge (its frame) covers at least this fraction of the bar's length.
 constexpr double FrameCover = 0.5;
+// Beyond the frame, a row that is ink along this fraction of the bar's length is solid (a plot
+// beside the labels); labels need MinimumLabelRoom rows before it.
+constexpr double SolidInk = 0.6;
+constexpr int MinimumLabelRoom = 8;
 // A glyph is never larger than this fraction of the bar's length (at least MinimumGlyph
 // pixels); anything larger beside the bar (a frame, a heat map) ends the search outwards.
 constexpr double GlyphFraction = 0.2;
@@ -382,6 +386,30 @@ InkMap inkMap(const SideView &view, const BarStrip &strip, QRgb background)
         }
     }
     return ink;
+}
+
+// Ends the ink map before the first row beyond the frame that is ink along most of the strip's
+// length, when there is room for labels before it: the plot beside a bar with its labels
+// between them (a legend over a heat map). Noise or a photograph beside the bar starts at once
+// and is left whole.
+void endBeforeSolidInk(InkMap &ink, const BarStrip &strip, const SideView &view)
+{
+    const int along0 = (strip.isVertical() ? strip.rect.top() : strip.rect.left()) - view.u0();
+    const int from = std::max(0, along0);
+    const int to = std::min(ink.uCount, along0 + strip.length());
+    for (int v = ink.frameEnd; v < ink.vCount; ++v) {
+        int covered = 0;
+        for (int i = from; i < to; ++i) {
+            covered += ink.isInk(i, v) ? 1 : 0;
+        }
+        if (covered >= (to - from) * SolidInk) {
+            if (v - ink.frameEnd >= MinimumLabelRoom) {
+                ink.vCount = v;
+                ink.difference.resize(size_t(ink.uCount) * size_t(v));
+            }
+            return;
+        }
+    }
 }
 
 // Strokes too faint for the ink threshold that touch no ink, between the rows v0 and v1 out
@@ -1163,6 +1191,7 @@ std::vector<LocatedLabel> locateTickLabels(const ScalePicture &picture, const Ba
     }
     const QRgb background = backgroundColor(view);
     InkMap ink = inkMap(view, strip, background);
+    endBeforeSolidInk(ink, strip, view);
     // Labels are a little ink on a plain background; beside noise or a photograph, ink is
     // everywhere.
     const auto inked = std::count_if(ink.difference.begin(), ink.difference.end(),

@@ -516,7 +516,8 @@ void tst_CliFindBar::helpListsTheNewForms()
 
 void tst_CliFindBar::transparentFigureIsReadAsShown()
 {
-    const Result result = sample(QStringLiteral("seethrough"), { "--find-bar", "--format", "json" });
+    const Result result =
+            sample(QStringLiteral("seethrough"), { "--find-bar", "--format", "json" });
     QCOMPARE(result.exitCode, 0);
     const QJsonObject bar = QJsonDocument::fromJson(result.out)
                                     .object()

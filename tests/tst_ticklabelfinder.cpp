@@ -67,6 +67,9 @@ struct Style
     // No frame, but the strip's edges smoothed into the paper: a pixel around it that is part
     // strip colour and part paper.
     bool softEdges = false;
+    // A plot in dark colours beyond the labels, 12 pixels past them and as wide as the bar and
+    // its margins, as a legend above a heat map has it.
+    bool plotBeyond = false;
     // The title written before the start of a horizontal bar with labels below, level with the
     // strip and reaching a little below it.
     bool titleBeforeStart = false;
@@ -262,6 +265,20 @@ Figure drawFigure(const Style &style, const QList<DrawnLabel> &labels)
         }
     }
     painter.setFont(font);
+    if (style.plotBeyond) {
+        const int from = farthest + out * 12;
+        const QRect plot = vertical ? (style.after ? QRect(from, 0, 420 - from, 320)
+                                                   : QRect(0, 0, from + 1, 320))
+                                    : (style.after ? QRect(0, from, 420, 320 - from)
+                                                   : QRect(0, 0, 420, from + 1));
+        for (int k = 0; k < 8; ++k) {
+            const int band = vertical ? plot.height() / 8 : plot.width() / 8;
+            const QRect part =
+                    vertical ? QRect(plot.left(), plot.top() + k * band, plot.width(), band)
+                             : QRect(plot.left() + k * band, plot.top(), band, plot.height());
+            painter.fillRect(part, QColor::fromHsv(k * 40, 180, 120));
+        }
+    }
     if (!style.title.isEmpty()) {
         // Written along the bar, a little beyond the labels.
         const int across = farthest + out * 8;
@@ -504,6 +521,18 @@ void tst_TickLabelFinder::labels_data()
     titleFirst.titleBeforeStart = true;
     QTest::newRow("a title before a horizontal bar's start, level with it")
             << titleFirst
+            << QList<DrawnLabel>{ { QStringLiteral("0"), 80 },
+                                  { QStringLiteral("10"), 170 },
+                                  { QStringLiteral("20"), 260 },
+                                  { QStringLiteral("30"), 350 } }
+            << QStringList{ QStringLiteral("0"), QStringLiteral("10"), QStringLiteral("20"),
+                            QStringLiteral("30") }
+            << QList<double>{ 0, 10, 20, 30 } << QList<int>{ 80, 170, 260, 350 };
+
+    Style overPlot = horizontal;
+    overPlot.plotBeyond = true;
+    QTest::newRow("a plot a little beyond the labels of a horizontal bar")
+            << overPlot
             << QList<DrawnLabel>{ { QStringLiteral("0"), 80 },
                                   { QStringLiteral("10"), 170 },
                                   { QStringLiteral("20"), 260 },
