@@ -37,6 +37,32 @@ constexpr double LowestCoverage = 0.6;
 constexpr int MinimumSteps = 3;
 constexpr int MaximumSteps = 64;
 
+// Two neighbouring blocks whose colours are close are still two levels, as long as they differ
+// by more than a block's noise, when a line is drawn between them (a border around every
+// block: its colour is unlike either block's), or when both are long and meet at a sharp edge
+// (noise and smeared edges blend over several positions).
+bool areTwoLevels(const std::vector<QRgb> &colors, const ColorBlock &before,
+                  const ColorBlock &after)
+{
+    const int levels = channelDistance(before.color, after.color);
+    if (levels <= BlockSpread) {
+        return false;
+    }
+    if (levels >= 2 * BlockSpread && after.first - before.last <= 2
+        && std::min(before.last - before.first, after.last - after.first) + 1
+                   >= 2 * MinimumBlockLength) {
+        return true;
+    }
+    for (int i = before.last + 1; i < after.first; ++i) {
+        const QRgb line = colors[std::size_t(i)];
+        if (std::min(channelDistance(line, before.color), channelDistance(line, after.color))
+            > levels + LevelStep) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The picture's colours along the strip, as a QImage the strip profile reads.
 QImage imageOf(const PixelSource &picture, const BarStrip &strip)
 {
@@ -92,9 +118,11 @@ std::vector<ColorBlock> colorSteps(const std::vector<QRgb> &colors)
         }
         const QRgb color = colors[std::size_t((start + end) / 2)];
         // A block that noise or a smeared edge has cut in two: one level, as long as its pieces
-        // stay close together (a continuous map's stretches drift apart).
+        // stay close together (a continuous map's stretches drift apart) and no line is drawn
+        // between them.
         if (!blocks.empty() && start - blocks.back().last - 1 <= MaximumTransition
-            && channelDistance(color, blocks.back().color) < LevelStep) {
+            && channelDistance(color, blocks.back().color) < LevelStep
+            && !areTwoLevels(colors, blocks.back(), { start, end, color })) {
             blocks.back().last = end;
         } else {
             blocks.push_back({ start, end, color });
@@ -119,7 +147,8 @@ std::vector<ColorBlock> colorSteps(const std::vector<QRgb> &colors)
         if (before > MaximumTransition) {
             return {};
         }
-        if (i > 0 && channelDistance(blocks[i].color, blocks[i - 1].color) < LevelStep) {
+        if (i > 0 && channelDistance(blocks[i].color, blocks[i - 1].color) < LevelStep
+            && !areTwoLevels(colors, blocks[i - 1], blocks[i])) {
             return {};
         }
     }

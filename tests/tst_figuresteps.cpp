@@ -149,8 +149,8 @@ private Q_SLOTS:
     void strips();
     void areas_data();
     void areas();
-    void compressedSteps_data();
-    void compressedSteps();
+    void stripSteps_data();
+    void stripSteps();
     void compressedEnds_data();
     void compressedEnds();
     void noStrip_data();
@@ -347,7 +347,7 @@ void tst_FigureSteps::compressedEnds_data()
 
 // Compression smears every edge between a stepped strip's blocks over a few rows; short blocks
 // are left with little of their own colour.
-void tst_FigureSteps::compressedSteps_data()
+void tst_FigureSteps::stripSteps_data()
 {
     QTest::addColumn<QImage>("image");
     QTest::addColumn<int>("steps");
@@ -363,9 +363,29 @@ void tst_FigureSteps::compressedSteps_data()
     QTest::newRow("six steps") << compressed(stripFigure(divergingSteps(6))) << 6;
     QTest::newRow("fourteen short steps") << compressed(stripFigure(divergingSteps(14))) << 14;
     QTest::newRow("a continuous map") << compressed(stripFigure(divergingSteps(200))) << 0;
+
+    // Neighbouring levels closer than most maps have them: parted by sharp edges, or by a line
+    // drawn around every block.
+    std::vector<QColor> close;
+    for (int i = 0; i < 8; ++i) {
+        close.push_back(QColor(120 + 10 * i, 200, 255 - 10 * i));
+    }
+    QTest::newRow("eight close levels at sharp edges") << stripFigure(close) << 8;
+    std::vector<QColor> closer;
+    for (int i = 0; i < 10; ++i) {
+        closer.push_back(QColor(230, 200 + 6 * (i % 2), 150 + 6 * i));
+    }
+    QImage bordered = stripFigure(closer);
+    QPainter painter(&bordered);
+    for (int i = 1; i < 10; ++i) {
+        painter.fillRect(QRect(100, 40 + 20 * i - 1, 20, 2), QColor(40, 40, 40));
+    }
+    painter.end();
+    QTest::newRow("ten close levels, a dark line between every two") << bordered << 10;
+    QTest::newRow("a slow grey ramp") << stripFigure(greys(100, 160)) << 0;
 }
 
-void tst_FigureSteps::compressedSteps()
+void tst_FigureSteps::stripSteps()
 {
     QFETCH(QImage, image);
     QFETCH(int, steps);
