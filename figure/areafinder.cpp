@@ -7,6 +7,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <numeric>
 
@@ -33,6 +34,10 @@ constexpr int MaximumFrameHue = 26;
 // Around the bar, as far as its thickness and at most this far, nothing is data: its frame,
 // ticks and blended edges (a plot may come as close as a couple of dozen pixels).
 constexpr int MaximumBarMargin = 8;
+// Light lines of at most this many pixels across the data (a grid drawn over it, every channel
+// at least MinimumGridLevel) do not part it.
+constexpr int MaximumGridLine = 2;
+constexpr int MinimumGridLevel = 160;
 // A data area smaller than this many pixels is a legend patch or a stray match.
 constexpr int MinimumAreaPixels = 400;
 // A region parted from the largest by a band of background joins it when it is at least
@@ -109,11 +114,42 @@ std::optional<QRect> findArea(const QImage &image, const BarStrip &strip,
     };
     std::vector<Run> runs;
     std::vector<int> parents;
-    std::vector<std::size_t> previousRow;
+    // The runs of the rows above that a run may join: grid lines drawn over the data, a pixel or
+    // two wide, part it no more than the next row does.
+    std::array<std::vector<std::size_t>, MaximumGridLine + 1> rowsAbove;
     std::vector<std::size_t> currentRow;
     // Whether a colour may be data, by colour: a slot per hash of the colour, 0 for a slot not
     // yet asked, else the colour with its answer in the alpha byte.
     std::vector<QRgb> answers(AnswerSlots, 0);
+    const auto isData = [&](QRgb color) {
+        const QRgb pixel = color & 0xFFFFFFu;
+        QRgb &slot = answers[(pixel * 2654435761u >> 12) & (AnswerSlots - 1)];
+        if (slot != 0 && (slot & 0xFFFFFFu) == pixel) {
+            return (slot >> 24) == 2;
+        }
+        const bool answer =
+                channelDistance(pixel, background) > BackgroundTolerance
+                && nearest.nearest(colorValue(qRed(pixel), qGreen(pixel), qBlue(pixel))) >= 0;
+        slot = pixel | (answer ? 2u << 24 : 1u << 24);
+        return answer;
+    };
+    // A pixel of a grid line: light grey or white, no data colour.
+    const auto isGridLine = [&](QRgb color) {
+        return std::min({ qRed(color), qGreen(color), qBlue(color) }) >= MinimumGridLevel
+               && hueOf(color) <= MaximumFrameHue && !isData(color);
+    };
+    // Whether the rows between y0 and y1 (both left out) are grid line from first to last.
+    const auto gridBetween = [&](int y0, int y1, int first, int last) {
+        for (int y = y0 + 1; y < y1; ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+            for (int x = first; x <= last; ++x) {
+                if (!isGridLine(line[x])) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
     for (int y = 0; y < height; ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
         currentRow.clear();
@@ -121,45 +157,53 @@ std::optional<QRect> findArea(const QImage &image, const BarStrip &strip,
         int x = 0;
         while (x < width) {
             const auto data = [&](int at) {
-                if (besideBar && at >= excluded.left() && at <= excluded.right()) {
-                    return false;
-                }
-                const QRgb pixel = line[at] & 0xFFFFFFu;
-                QRgb &slot = answers[(pixel * 2654435761u >> 12) & (AnswerSlots - 1)];
-                if (slot != 0 && (slot & 0xFFFFFFu) == pixel) {
-                    return (slot >> 24) == 2;
-                }
-                const bool answer =
-                        channelDistance(pixel, background) > BackgroundTolerance
-                        && nearest.nearest(colorValue(qRed(pixel), qGreen(pixel), qBlue(pixel)))
-                                   >= 0;
-                slot = pixel | (answer ? 2u << 24 : 1u << 24);
-                return answer;
+                return !(besideBar && at >= excluded.left() && at <= excluded.right())
+                       && isData(line[at]);
             };
             if (!data(x)) {
                 ++x;
                 continue;
             }
             const int start = x;
-            while (x < width && data(x)) {
-                ++x;
+            int end = x;
+            while (x < width) {
+                if (data(x)) {
+                    end = x++;
+                    continue;
+                }
+                // Across a grid line to more data in the row.
+                int next = x;
+                while (next < width && next - x < MaximumGridLine && isGridLine(line[next])) {
+                    ++next;
+                }
+                if (next == x || next >= width || !data(next)) {
+                    break;
+                }
+                x = next;
             }
+            x = end + 1;
             const std::size_t index = runs.size();
-            runs.push_back({ y, start, x - 1 });
+            runs.push_back({ y, start, end });
             parents.push_back(int(index));
             currentRow.push_back(index);
-            for (const std::size_t above : previousRow) {
-                const Run &other = runs[above];
-                if (other.last >= start && other.first <= x - 1) {
-                    const int a = findRoot(parents, int(above));
-                    const int b = findRoot(parents, int(index));
-                    if (a != b) {
-                        parents[std::size_t(std::max(a, b))] = std::min(a, b);
+            for (const std::vector<std::size_t> &row : rowsAbove) {
+                for (const std::size_t above : row) {
+                    const Run &other = runs[above];
+                    if (other.last >= start && other.first <= end
+                        && gridBetween(other.y, y, std::max(start, other.first),
+                                       std::min(end, other.last))) {
+                        const int a = findRoot(parents, int(above));
+                        const int b = findRoot(parents, int(index));
+                        if (a != b) {
+                            parents[std::size_t(std::max(a, b))] = std::min(a, b);
+                        }
                     }
                 }
             }
         }
-        std::swap(previousRow, currentRow);
+        std::rotate(rowsAbove.rbegin(), rowsAbove.rbegin() + 1, rowsAbove.rend());
+        std::swap(rowsAbove.front(), currentRow);
+        currentRow.clear();
     }
     if (runs.empty()) {
         return std::nullopt;

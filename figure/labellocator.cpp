@@ -39,6 +39,9 @@ constexpr int MinimumLabelRoom = 8;
 // pixels); anything larger beside the bar (a frame, a heat map) ends the search outwards.
 constexpr double GlyphFraction = 0.2;
 constexpr int MinimumGlyph = 24;
+// Tick marks start at most this many pixels out from the frame, or from the strip where there
+// is none: a smoothed edge and a gap of a pixel may come between.
+constexpr int TickGap = 2;
 // Tick marks are at most this thick along the bar (a fraction of its length, at least
 // MinimumTickWidth pixels).
 constexpr double TickWidthFraction = 0.02;
@@ -1214,7 +1217,7 @@ std::vector<LocatedLabel> locateTickLabels(const ScalePicture &picture, const Ba
     int tickLength = 0;
     int limit = ink.vCount;
     for (const Component &c : ink.components) {
-        if (c.vMin <= ink.frameEnd + 1 && c.uExtent() <= maximumTickWidth
+        if (c.vMin <= ink.frameEnd + TickGap && c.uExtent() <= maximumTickWidth
             && c.vExtent() <= maximumTickLength) {
             ticks.push_back({ tickCentre(ink, c, view.u0()), c.vExtent() });
             tickLength = std::max(tickLength, c.vMax + 1);
@@ -1225,7 +1228,7 @@ std::vector<LocatedLabel> locateTickLabels(const ScalePicture &picture, const Ba
     }
     std::vector<const Component *> glyphs;
     for (const Component &c : ink.components) {
-        const bool isTick = c.vMin <= ink.frameEnd + 1 && c.uExtent() <= maximumTickWidth
+        const bool isTick = c.vMin <= ink.frameEnd + TickGap && c.uExtent() <= maximumTickWidth
                             && c.vExtent() <= maximumTickLength;
         if (!isTick && c.vMax < limit && c.uExtent() <= maximumGlyph
             && c.vExtent() <= maximumGlyph) {

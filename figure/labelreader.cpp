@@ -47,7 +47,7 @@ constexpr int MinimumBlackAndWhiteHeight = 8;
 // The characters of numbers as plotting programs print them.
 // The recogniser reads a long minus as a dash, and a one with a foot as the letter l; both are
 // let through and written back as what they are (see recognise()).
-const char *const Whitelist = "0123456789.,+-eE^x\u00D7\u2212\u2013\u2014lI|";
+const char *const Whitelist = "0123456789.,+-eE^x%\u00D7\u2212\u2013\u2014lI|";
 
 const char *const Language = "eng";
 

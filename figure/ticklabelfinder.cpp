@@ -39,9 +39,10 @@ QString plainText(const QString &reading, int glyphs, bool hasSign)
                 : times                                  ? QChar(0x00D7)
                                                          : c;
     }
+    // A percent sign's rings may stand apart from its stroke: up to two glyphs.
     qsizetype characters = 0;
     for (const QChar c : text) {
-        characters += c.isSpace() ? 0 : 1;
+        characters += c.isSpace() ? 0 : c == u'%' ? 2 : 1;
     }
     if (text.isEmpty() || characters < glyphs
         || (hasSign && (isMinus(text.front()) || text.front() == u'+'))) {

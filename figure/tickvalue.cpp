@@ -244,7 +244,7 @@ std::optional<double> tickValue(const QString &printed)
             return std::nullopt;
         }
         exponent = (exponentSign < 0 ? QStringLiteral("-") : QString()) + exponentDigits;
-    } else if (!reader.atEnd()) {
+    } else if (!reader.atEnd() && reader.peek() != u'%') {
         // "1×10⁻³", "2 x 10^4": spaces may stand around the multiplication sign.
         while (isGroupSpace(reader.peek())) {
             reader.take(reader.peek());
@@ -261,6 +261,8 @@ std::optional<double> tickValue(const QString &printed)
             return std::nullopt;
         }
     }
+    // "40%": a share printed in percent is read in percent.
+    reader.take(u'%');
     if (!reader.atEnd()) {
         return std::nullopt;
     }

@@ -192,6 +192,7 @@ private Q_SLOTS:
     void readsValues();
     void noBarInPlainPictures_data();
     void noBarInPlainPictures();
+    void bandOfDataIsNoBar();
 
 private:
     void figureRows();
@@ -343,6 +344,35 @@ void tst_BarFinder::noBarInPlainPictures()
             QVERIFY2(!bar.range, "a range " + QByteArray::number(bar.range->low()) + " … "
                                          + QByteArray::number(bar.range->high()) + " made up");
         }
+    }
+}
+
+void tst_BarFinder::bandOfDataIsNoBar()
+{
+    // A heat map whose colours change along x, hardly at all along y near its middle, with two
+    // lines drawn across part of it (an inset's frame above, an axis below): the band between
+    // them looks like a horizontal strip, but the data runs on past both its ends.
+    QImage image(400, 300, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    for (int y = 40; y < 240; ++y) {
+        for (int x = 40; x < 340; ++x) {
+            const double t =
+                    std::clamp((x - 40) / 300.0 + (y - 160) * (y - 160) / 20000.0, 0.0, 1.0);
+            image.setPixel(x, y, qRgb(int(255 * t), 100, int(255 * (1 - t))));
+        }
+    }
+    for (int x = 100; x <= 250; ++x) {
+        image.setPixel(x, 150, qRgb(0, 0, 0));
+        image.setPixel(x, 170, qRgb(0, 0, 0));
+    }
+    const QRect heatMap(40, 40, 300, 200);
+    for (const FoundBar &bar : findBars(ScalePicture(image), nullptr)) {
+        QVERIFY2(!heatMap.contains(bar.strip.rect),
+                 qPrintable(QStringLiteral("a bar found at %1, %2, %3 x %4")
+                                    .arg(bar.strip.rect.x())
+                                    .arg(bar.strip.rect.y())
+                                    .arg(bar.strip.rect.width())
+                                    .arg(bar.strip.rect.height())));
     }
 }
 

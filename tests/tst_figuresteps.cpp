@@ -312,6 +312,24 @@ void tst_FigureSteps::areas_data()
         painter.fillRect(QRect(240, 38, 2, 204), Qt::black);
     }
     QTest::newRow("black data against its black frame") << dark << greys << QRect(40, 40, 200, 200);
+
+    // White grid lines drawn over a heat map in the map's blue half, one and two pixels wide,
+    // every 50 pixels from six pixels inside its edge: the cells along the edges are narrow.
+    QImage grid = figure;
+    {
+        QPainter painter(&grid);
+        for (int y = 40; y < 240; ++y) {
+            for (int x = 40; x < 240; ++x) {
+                grid.setPixel(x, y, divergingColors[std::size_t((x + 2 * y) % 90)]);
+            }
+        }
+        for (int at = 46; at < 240; at += 50) {
+            const int width = at % 100 == 46 ? 2 : 1;
+            painter.fillRect(QRect(at, 40, width, 200), Qt::white);
+            painter.fillRect(QRect(40, at, 200, width), Qt::white);
+        }
+    }
+    QTest::newRow("a grid drawn over the data") << grid << colors << QRect(40, 40, 200, 200);
 }
 
 void tst_FigureSteps::areas()

@@ -67,6 +67,8 @@ struct Style
     // No frame, but the strip's edges smoothed into the paper: a pixel around it that is part
     // strip colour and part paper.
     bool softEdges = false;
+    // The ticks' distance out from the first pixel beyond the strip (its frame or smoothed edge).
+    int tickGap = 0;
     // A plot in dark colours beyond the labels, 12 pixels past them and as wide as the bar and
     // its margins, as a legend above a heat map has it.
     bool plotBeyond = false;
@@ -152,7 +154,7 @@ Figure drawFigure(const Style &style, const QList<DrawnLabel> &labels)
     const int out = style.after ? 1 : -1;
     const int edge = (vertical ? (style.after ? strip.right() + 1 : strip.left() - 1)
                                : (style.after ? strip.bottom() + 1 : strip.top() - 1))
-                     + (style.blurredEdge ? 7 * out : 0);
+                     + (style.blurredEdge ? 7 * out : 0) + style.tickGap * out;
     int farthest = edge;
     for (const DrawnLabel &label : labels) {
         // The tick mark: outward from the frame, or inward over the strip's edges.
@@ -509,6 +511,11 @@ void tst_TickLabelFinder::labels_data()
     soft.softEdges = true;
     QTest::newRow("a dark strip without a frame, its edges smoothed into the paper")
             << soft << decimals << decimalTexts << decimalValues << decimalPositions;
+
+    Style apart = soft;
+    apart.tickGap = 2;
+    QTest::newRow("tick marks a pixel apart from a strip without a frame")
+            << apart << decimals << decimalTexts << decimalValues << decimalPositions;
 
     Style faint;
     faint.marks = Marks::Faint;

@@ -64,6 +64,8 @@ void tst_TickValue::value_data()
     QTest::newRow("negative power of ten") << QStringLiteral("\u221210\u00B2") << number(-100);
     QTest::newRow("ten itself") << QStringLiteral("10") << number(10);
     QTest::newRow("surrounding spaces") << QStringLiteral(" 7 ") << number(7);
+    QTest::newRow("percent") << QStringLiteral("40%") << number(40);
+    QTest::newRow("negative percent") << QStringLiteral("\u22122.5%") << number(-2.5);
 
     QTest::newRow("empty") << QString() << None;
     QTest::newRow("sign alone") << QStringLiteral("-") << None;
@@ -78,13 +80,15 @@ void tst_TickValue::value_data()
     QTest::newRow("separator in a group of two") << QStringLiteral("1,00") << None;
     QTest::newRow("separators mixed") << QStringLiteral("1,000 000") << None;
     QTest::newRow("trailing separator") << QStringLiteral("1,000,") << None;
+    QTest::newRow("percent sign alone") << QStringLiteral("%") << None;
+    QTest::newRow("two percent signs") << QStringLiteral("40%%") << None;
+    QTest::newRow("percent sign inside") << QStringLiteral("4%0") << None;
     QTest::newRow("group of four") << QStringLiteral("1,0000") << None;
     QTest::newRow("times without ten") << QStringLiteral("2\u00D75") << None;
     QTest::newRow("factor without a number") << QStringLiteral("\u00D710\u207B\u00B3") << None;
     QTest::newRow("two numbers") << QStringLiteral("1 2") << None;
     QTest::newRow("leading zero, its point lost") << QStringLiteral("02") << None;
     QTest::newRow("two leading zeros") << QStringLiteral("00.5") << None;
-    QTest::newRow("percent") << QStringLiteral("50%") << None;
     QTest::newRow("too large for a double") << QStringLiteral("1e400") << None;
     QTest::newRow("exponent beyond reason") << QStringLiteral("1e99999999999") << None;
 }
