@@ -10,8 +10,11 @@ namespace {
 // How far, in pixels along the bar, a label's tick may lie from the fitted line: a label read
 // right is placed to within a pixel, and its tick may be smoothed over two.
 constexpr double MaximumMisfit = 1.5;
-// A label is left out as a misreading only when at least this many others agree.
+// A label is left out as a misreading only when at least this many others agree, and when
+// other labels could be left out as well, only when the others then agree this many times
+// better than after any other choice.
 constexpr std::size_t MinimumAgreeing = 4;
+constexpr double ClearlyBetter = 2;
 
 struct Sample
 {
@@ -118,6 +121,17 @@ bool lostExponents(const std::vector<TickLabel> &ticks)
               });
 }
 
+// The largest distance in pixels of a label from where the line places its value.
+double largestMisfit(const TickLine &line, const std::vector<TickLabel> &ticks)
+{
+    double largest = 0;
+    for (const TickLabel &tick : ticks) {
+        const double value = line.logarithmic ? std::log10(tick.value) : tick.value;
+        largest = std::max(largest, std::abs((value - line.offset) / line.slope - tick.position));
+    }
+    return largest;
+}
+
 } // namespace
 
 double TickLine::valueAt(double position) const
@@ -137,17 +151,29 @@ std::optional<TickLine> fitTicks(const std::vector<TickLabel> &ticks)
     if (ticks.size() < MinimumAgreeing + 1) {
         return std::nullopt;
     }
-    // One misread label: exactly one choice of label to leave out must make the rest agree.
-    std::optional<TickLine> found;
+    // One misread or misplaced label: one choice of label to leave out must make the rest
+    // agree, or agree far better than any other choice does (an end label whose tick is hidden
+    // in the frame, the line pulled towards it by the others left out in turn).
+    struct Choice
+    {
+        TickLine line;
+        double misfit;
+    };
+    std::vector<Choice> choices;
     for (std::size_t left = 0; left < ticks.size(); ++left) {
         std::vector<TickLabel> others = ticks;
         others.erase(others.begin() + std::ptrdiff_t(left));
         if (auto line = fitAll(others)) {
-            if (found) {
-                return std::nullopt;
-            }
-            found = line;
+            choices.push_back({ *line, largestMisfit(*line, others) });
         }
     }
-    return found;
+    if (choices.empty()) {
+        return std::nullopt;
+    }
+    std::sort(choices.begin(), choices.end(),
+              [](const Choice &a, const Choice &b) { return a.misfit < b.misfit; });
+    if (choices.size() > 1 && choices[0].misfit * ClearlyBetter > choices[1].misfit) {
+        return std::nullopt;
+    }
+    return choices.front().line;
 }

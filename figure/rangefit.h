@@ -20,8 +20,10 @@ struct TickLine
 
 /// The line that tick labels fit: every label within a pixel and a half of it (in position),
 /// linear where the values fit that way, otherwise logarithmic where they all lie above 0. A
-/// single label that disagrees with four or more others is taken for a misreading and left out;
-/// otherwise labels that do not fit one line give nothing, as do fewer than two labels.
+/// single label that disagrees with four or more others is taken for a misreading and left out
+/// (when leaving out one of several would do, only one after which the rest agree at least
+/// twice as closely as after any other); otherwise labels that do not fit one line give
+/// nothing, as do fewer than two labels.
 std::optional<TickLine> fitTicks(const std::vector<TickLabel> &ticks);
 
 #endif

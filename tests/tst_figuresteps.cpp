@@ -191,6 +191,17 @@ void tst_FigureSteps::fitTicks_data()
             << std::vector{ tick("0", 0, 250), tick("2", 2, 200), tick("9", 9, 150),
                             tick("6", 6, 100) }
             << false << false << 0.0 << 0.0;
+    // Leaving out the first label makes the rest agree exactly; leaving out the second leaves
+    // them within a pixel and a quarter.
+    QTest::newRow("an end label off: the far better of two choices is left out")
+            << std::vector{ tick("0", 0, 303.5), tick("1", 1, 250), tick("2", 2, 200),
+                            tick("3", 3, 150), tick("4", 4, 100), tick("5", 5, 50),
+                            tick("6", 6, 0) }
+            << true << false << 4.0 << 1e-9;
+    QTest::newRow("two labels off, either as good to leave out, give nothing")
+            << std::vector{ tick("0", 0, 300), tick("1", 1, 252), tick("2", 2, 200),
+                            tick("3", 3, 148), tick("4", 4, 100) }
+            << false << false << 0.0 << 0.0;
     QTest::newRow("a single label gives nothing")
             << std::vector{ tick("5", 5, 100) } << false << false << 0.0 << 0.0;
     QTest::newRow("two labels of one value give nothing")
