@@ -153,6 +153,7 @@ std::optional<QRect> findArea(const QImage &image, const BarStrip &strip,
     for (int y = 0; y < height; ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
         currentRow.clear();
+        std::array<std::size_t, MaximumGridLine + 1> cursors{};
         const bool besideBar = y >= excluded.top() && y <= excluded.bottom();
         int x = 0;
         while (x < width) {
@@ -186,17 +187,21 @@ std::optional<QRect> findArea(const QImage &image, const BarStrip &strip,
             runs.push_back({ y, start, end });
             parents.push_back(int(index));
             currentRow.push_back(index);
-            for (const std::vector<std::size_t> &row : rowsAbove) {
-                for (const std::size_t above : row) {
-                    const Run &other = runs[above];
-                    if (other.last >= start && other.first <= end
+            // The runs of a row lie left to right: each row above is walked once per row.
+            for (std::size_t r = 0; r < rowsAbove.size(); ++r) {
+                const std::vector<std::size_t> &row = rowsAbove[r];
+                std::size_t &k = cursors[r];
+                while (k < row.size() && runs[row[k]].last < start) {
+                    ++k;
+                }
+                for (std::size_t j = k; j < row.size() && runs[row[j]].first <= end; ++j) {
+                    const Run &other = runs[row[j]];
+                    const int a = findRoot(parents, int(row[j]));
+                    const int b = findRoot(parents, int(index));
+                    if (a != b
                         && gridBetween(other.y, y, std::max(start, other.first),
                                        std::min(end, other.last))) {
-                        const int a = findRoot(parents, int(above));
-                        const int b = findRoot(parents, int(index));
-                        if (a != b) {
-                            parents[std::size_t(std::max(a, b))] = std::min(a, b);
-                        }
+                        parents[std::size_t(std::max(a, b))] = std::min(a, b);
                     }
                 }
             }
