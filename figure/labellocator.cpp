@@ -81,6 +81,10 @@ constexpr double ColumnGap = 1.5;
 // A title written along a vertical bar is a run of glyphs at most this many text heights
 // apart, longer than TitleLength text heights; labels are lines farther apart.
 constexpr double TitleGap = 0.4;
+// Letters of a title turned on its side are at least this share of the text height across the
+// bar, and may be a word's space apart: WordGap text heights.
+constexpr double TurnedLetterHeight = 0.8;
+constexpr double WordGap = 0.7;
 constexpr double TitleLength = 2.5;
 // Beside labels, at most this fraction of the pixels is ink (text covers far less).
 constexpr double MaximumInkFraction = 0.35;
@@ -699,13 +703,25 @@ std::vector<bool> titleGlyphs(const std::vector<const Component *> &glyphs, int 
         return i;
     };
     const double reach = TitleGap * height;
+    // Letters on their side stand as tall across the bar as the text is high; beyond the
+    // labels' first column, two such letters a word's space apart belong to one title ("T (K)").
+    int labelsStart = std::numeric_limits<int>::max();
+    for (const Component *c : glyphs) {
+        labelsStart = std::min(labelsStart, c->vMin);
+    }
+    const auto isTurnedLetter = [&](const Component &c) {
+        return c.vExtent() >= TurnedLetterHeight * height && c.vMin >= labelsStart + height;
+    };
     for (size_t i = 0; i < count; ++i) {
         const Component &a = *glyphs[i];
         for (size_t j = i + 1; j < count; ++j) {
             const Component &b = *glyphs[j];
             const int gap = std::max(a.uMin, b.uMin) - std::min(a.uMax, b.uMax) - 1;
             const int across = std::min(a.vMax, b.vMax) - std::max(a.vMin, b.vMin) + 1;
-            if (gap >= -1 && gap <= reach && across * 2 >= std::min(a.vExtent(), b.vExtent())) {
+            const double allowed =
+                    isTurnedLetter(a) && isTurnedLetter(b) ? WordGap * height : reach;
+            if (gap >= -1 && gap <= allowed
+                && across * 2 >= std::min(a.vExtent(), b.vExtent())) {
                 parent[root(i)] = root(j);
             }
         }

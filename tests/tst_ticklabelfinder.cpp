@@ -43,6 +43,8 @@ struct Style
     QColor paper = Qt::white;
     QColor ink = Qt::black;
     QString title;
+    // How far beyond the labels the title is written.
+    int titleDistance = 8;
     QString factor;
     // Labels of different widths aligned at their far end, as some programs print them.
     bool alignedOutside = false;
@@ -283,7 +285,7 @@ Figure drawFigure(const Style &style, const QList<DrawnLabel> &labels)
     }
     if (!style.title.isEmpty()) {
         // Written along the bar, a little beyond the labels.
-        const int across = farthest + out * 8;
+        const int across = farthest + out * style.titleDistance;
         painter.save();
         if (style.titleBeforeStart) {
             // Level with the strip's far half and on beyond its edge.
@@ -368,6 +370,12 @@ void tst_TickLabelFinder::labels_data()
     titled.title = QStringLiteral("Temperature");
     QTest::newRow("an axis title beside the labels is no label")
             << titled << decimals << decimalTexts << decimalValues << decimalPositions;
+
+    Style shortTitle;
+    shortTitle.title = QStringLiteral("T (K)");
+    shortTitle.titleDistance = 5;
+    QTest::newRow("a short title of two words close beyond the labels")
+            << shortTitle << decimals << decimalTexts << decimalValues << decimalPositions;
 
     Style inward;
     inward.marks = Marks::Inward;
