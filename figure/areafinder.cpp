@@ -38,6 +38,7 @@ constexpr int MaximumBarMargin = 8;
 // at least MinimumGridLevel) do not part it.
 constexpr int MaximumGridLine = 2;
 constexpr int MinimumGridLevel = 160;
+constexpr double GridBlendTolerance = 12;
 // A data area smaller than this many pixels is a legend patch or a stray match.
 constexpr int MinimumAreaPixels = 400;
 // A region parted from the largest by a band of background joins it when it is at least
@@ -87,6 +88,35 @@ int findRoot(std::vector<int> &parents, int i)
 
 } // namespace
 
+// Whether a colour is a mix of a data colour and the background, neither all one nor all the
+// other, to within GridBlendTolerance in every channel.
+bool isBlendOf(QRgb color, QRgb data, QRgb background)
+{
+    const int toData[] = { qRed(data) - qRed(background), qGreen(data) - qGreen(background),
+                           qBlue(data) - qBlue(background) };
+    const int toColor[] = { qRed(color) - qRed(background), qGreen(color) - qGreen(background),
+                            qBlue(color) - qBlue(background) };
+    int length = 0;
+    int along = 0;
+    for (int c = 0; c < 3; ++c) {
+        length += toData[c] * toData[c];
+        along += toData[c] * toColor[c];
+    }
+    if (length == 0) {
+        return false;
+    }
+    const double share = double(along) / length;
+    if (share <= 0 || share >= 1) {
+        return false;
+    }
+    for (int c = 0; c < 3; ++c) {
+        if (std::abs(toColor[c] - share * toData[c]) > GridBlendTolerance) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::optional<QRect> findArea(const QImage &image, const BarStrip &strip,
                               const std::vector<QRgb> &barColors)
 {
@@ -133,22 +163,34 @@ std::optional<QRect> findArea(const QImage &image, const BarStrip &strip,
         slot = pixel | (answer ? 2u << 24 : 1u << 24);
         return answer;
     };
-    // A pixel of a grid line: light grey or white, no data colour.
-    const auto isGridLine = [&](QRgb color) {
-        return std::min({ qRed(color), qGreen(color), qBlue(color) }) >= MinimumGridLevel
-               && hueOf(color) <= MaximumFrameHue && !isData(color);
+    // A pixel of a grid line: light grey or white, or the data beside it (data) blended with
+    // the background, as the seams between the cells of a heat map drawn as a vector graphic
+    // show once it is rendered.
+    const auto isGridLine = [&](QRgb color, QRgb data) {
+        if (std::min({ qRed(color), qGreen(color), qBlue(color) }) >= MinimumGridLevel
+            && hueOf(color) <= MaximumFrameHue) {
+            return !isData(color);
+        }
+        return isBlendOf(color, data, background);
     };
-    // Whether the rows between y0 and y1 (both left out) are grid line from first to last.
+    // Whether the rows between y0 and y1 (both left out) are grid line from first to last,
+    // below the data of row y0 (below a grid line crossed in row y0, the line goes on).
     const auto gridBetween = [&](int y0, int y1, int first, int last) {
-        for (int y = y0 + 1; y < y1; ++y) {
-            const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-            for (int x = first; x <= last; ++x) {
-                if (!isGridLine(line[x])) {
+        const auto *above = reinterpret_cast<const QRgb *>(image.constScanLine(y0));
+        bool belowData = false;
+        for (int x = first; x <= last; ++x) {
+            if (!isData(above[x])) {
+                continue;
+            }
+            belowData = true;
+            for (int y = y0 + 1; y < y1; ++y) {
+                const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+                if (!isGridLine(line[x], above[x])) {
                     return false;
                 }
             }
         }
-        return true;
+        return belowData || y1 == y0 + 1;
     };
     for (int y = 0; y < height; ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
@@ -174,7 +216,8 @@ std::optional<QRect> findArea(const QImage &image, const BarStrip &strip,
                 }
                 // Across a grid line to more data in the row.
                 int next = x;
-                while (next < width && next - x < MaximumGridLine && isGridLine(line[next])) {
+                while (next < width && next - x < MaximumGridLine
+                       && isGridLine(line[next], line[end])) {
                     ++next;
                 }
                 if (next == x || next >= width || !data(next)) {

@@ -341,6 +341,26 @@ void tst_FigureSteps::areas_data()
         }
     }
     QTest::newRow("a grid drawn over the data") << grid << colors << QRect(40, 40, 200, 200);
+
+    // A heat map drawn as a vector graphic and rendered: cells three pixels wide with seams a
+    // pixel wide between them, the cell's colour a third of the way to the white background; the
+    // map runs from blue to red, so that no seam is a colour of it.
+    QList<QRgb> purples;
+    for (int level = 0; level < 256; ++level) {
+        purples.push_back(qRgb(level, 0, 255 - level));
+    }
+    QImage seams = figure;
+    for (int y = 40; y < 240; ++y) {
+        for (int x = 40; x < 240; ++x) {
+            const QRgb cell = purples.at((x / 4 * 5 + y / 4 * 3) % 256);
+            const bool seam = x % 4 == 2 || y % 4 == 2;
+            const auto blend = [&](int channel) {
+                return seam ? channel + (255 - channel) / 3 : channel;
+            };
+            seams.setPixel(x, y, qRgb(blend(qRed(cell)), blend(qGreen(cell)), blend(qBlue(cell))));
+        }
+    }
+    QTest::newRow("seams between the cells") << seams << purples << QRect(40, 40, 200, 200);
 }
 
 void tst_FigureSteps::areas()
