@@ -173,7 +173,8 @@ printf '/* XPM */\nstatic char *b[] = {\n"2 1 2 1",\n"a c #FE3301",\n"b c #0000F
 # ---- Figures with a colour bar ----------------------------------------------------------
 # Small figures as plotting users make them, at a low resolution so that each is a few
 # kilobytes and within the bar fuzzer's pixel limit: a heat map with a vertical continuous bar,
-# a horizontal stepped bar, a logarithmic bar and a bar on its own, as PNG and JPEG.
+# a horizontal stepped bar, a logarithmic bar and a bar on its own, as PNG and JPEG, and one
+# with a transparent background.
 /usr/bin/python3 - "$out/findbar" <<'PYTHON'
 import sys
 
@@ -219,4 +220,11 @@ bar_axes = figure.add_axes([0.2, 0.05, 0.25, 0.9])
 figure.colorbar(plt.cm.ScalarMappable(plt.Normalize(0, 1), "plasma"), cax=bar_axes,
                 ticks=[0, 0.5, 1])
 save(figure, "bar-alone")
+
+# A figure saved with a transparent background: read as shown on white.
+figure, axes = plt.subplots(figsize=(2.4, 1.8))
+image = axes.imshow(field, cmap="cividis", vmin=0, vmax=10)
+figure.colorbar(image, ticks=[0, 5, 10], aspect=8)
+figure.savefig(f"{out}/transparent.png", dpi=DPI, transparent=True, metadata={"Software": None})
+plt.close(figure)
 PYTHON
