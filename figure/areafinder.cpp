@@ -34,15 +34,19 @@ constexpr int MaximumFrameHue = 26;
 // Around the bar, as far as its thickness and at most this far, nothing is data: its frame,
 // ticks and blended edges (a plot may come as close as a couple of dozen pixels).
 constexpr int MaximumBarMargin = 8;
-// Light lines of at most this many pixels across the data (a grid drawn over it, every channel
-// at least MinimumGridLevel) do not part it.
+// Seams of at most this many pixels between the cells of the data, the cells' colour blended
+// with the background (a heat map drawn as a vector graphic and rendered), do not part it, as
+// long as the cells on either side are alike to within MaximumBridgedStep. A line of the
+// background's own colour parts it (a plot's margin in a light colour of the map stays apart);
+// the regions it parts may join below.
 constexpr int MaximumGridLine = 2;
-constexpr int MinimumGridLevel = 160;
 constexpr double GridBlendTolerance = 12;
+constexpr int MaximumBridgedStep = 48;
 // A data area smaller than this many pixels is a legend patch or a stray match.
 constexpr int MinimumAreaPixels = 400;
 // A region parted from the largest by a band of background joins it when it is at least
-// 1 / MergedRegionShare of its size and level with it to within MergedRegionSlack pixels.
+// 1 / MergedRegionShare of its size and level with it or within its span to within
+// MergedRegionSlack pixels.
 constexpr qint64 MergedRegionShare = 5;
 constexpr int MergedRegionSlack = 3;
 
@@ -144,8 +148,8 @@ std::optional<QRect> findArea(const QImage &image, const BarStrip &strip,
     };
     std::vector<Run> runs;
     std::vector<int> parents;
-    // The runs of the rows above that a run may join: grid lines drawn over the data, a pixel or
-    // two wide, part it no more than the next row does.
+    // The runs of the rows above that a run may join: seams between the cells of the data, a
+    // pixel or two wide, part it no more than the next row does.
     std::array<std::vector<std::size_t>, MaximumGridLine + 1> rowsAbove;
     std::vector<std::size_t> currentRow;
     // Whether a colour may be data, by colour: a slot per hash of the colour, 0 for a slot not
@@ -163,29 +167,28 @@ std::optional<QRect> findArea(const QImage &image, const BarStrip &strip,
         slot = pixel | (answer ? 2u << 24 : 1u << 24);
         return answer;
     };
-    // A pixel of a grid line: light grey or white, or the data beside it (data) blended with
-    // the background, as the seams between the cells of a heat map drawn as a vector graphic
-    // show once it is rendered.
-    const auto isGridLine = [&](QRgb color, QRgb data) {
-        if (std::min({ qRed(color), qGreen(color), qBlue(color) }) >= MinimumGridLevel
-            && hueOf(color) <= MaximumFrameHue) {
-            return !isData(color);
-        }
+    // A pixel of a seam: the data beside it blended with the background.
+    const auto isSeam = [&](QRgb color, QRgb data) {
         return isBlendOf(color, data, background);
     };
-    // Whether the rows between y0 and y1 (both left out) are grid line from first to last,
-    // below the data of row y0 (below a grid line crossed in row y0, the line goes on).
-    const auto gridBetween = [&](int y0, int y1, int first, int last) {
+    // Whether the rows between y0 and y1 (both left out) are seam from first to last,
+    // between like data of rows y0 and y1 (below a seam crossed in row y0, the seam goes
+    // on).
+    const auto seamBetween = [&](int y0, int y1, int first, int last) {
         const auto *above = reinterpret_cast<const QRgb *>(image.constScanLine(y0));
+        const auto *below = reinterpret_cast<const QRgb *>(image.constScanLine(y1));
         bool belowData = false;
         for (int x = first; x <= last; ++x) {
-            if (!isData(above[x])) {
+            if (!isData(above[x]) || !isData(below[x])) {
                 continue;
+            }
+            if (y1 > y0 + 1 && channelDistance(above[x], below[x]) > MaximumBridgedStep) {
+                return false;
             }
             belowData = true;
             for (int y = y0 + 1; y < y1; ++y) {
                 const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-                if (!isGridLine(line[x], above[x])) {
+                if (!isSeam(line[x], above[x])) {
                     return false;
                 }
             }
@@ -214,13 +217,14 @@ std::optional<QRect> findArea(const QImage &image, const BarStrip &strip,
                     end = x++;
                     continue;
                 }
-                // Across a grid line to more data in the row.
+                // Across a seam to more data in the row.
                 int next = x;
                 while (next < width && next - x < MaximumGridLine
-                       && isGridLine(line[next], line[end])) {
+                       && isSeam(line[next], line[end])) {
                     ++next;
                 }
-                if (next == x || next >= width || !data(next)) {
+                if (next == x || next >= width || !data(next)
+                    || channelDistance(line[next], line[end]) > MaximumBridgedStep) {
                     break;
                 }
                 x = next;
@@ -242,7 +246,7 @@ std::optional<QRect> findArea(const QImage &image, const BarStrip &strip,
                     const int a = findRoot(parents, int(row[j]));
                     const int b = findRoot(parents, int(index));
                     if (a != b
-                        && gridBetween(other.y, y, std::max(start, other.first),
+                        && seamBetween(other.y, y, std::max(start, other.first),
                                        std::min(end, other.last))) {
                         parents[std::size_t(std::max(a, b))] = std::min(a, b);
                     }
@@ -290,7 +294,11 @@ std::optional<QRect> findArea(const QImage &image, const BarStrip &strip,
         }
         return true;
     };
-    const auto level = [](int a, int b) { return std::abs(a - b) <= MergedRegionSlack; };
+    // Level with the bounds, or within them (a cell of a grid drawn over the data beside a row
+    // or column of cells already joined).
+    const auto within = [](int a0, int a1, int b0, int b1) {
+        return a0 >= b0 - MergedRegionSlack && a1 <= b1 + MergedRegionSlack;
+    };
     for (bool grew = true; grew;) {
         grew = false;
         for (std::size_t root = 0; root < runs.size(); ++root) {
@@ -300,18 +308,22 @@ std::optional<QRect> findArea(const QImage &image, const BarStrip &strip,
                 continue;
             }
             QRect gap;
-            if (level(other.left(), bounds.left()) && level(other.right(), bounds.right())) {
+            if (within(other.left(), other.right(), bounds.left(), bounds.right())) {
+                const int left = std::max(other.left(), bounds.left());
+                const int right = std::min(other.right(), bounds.right());
                 gap = other.top() > bounds.bottom()
-                              ? QRect(QPoint(bounds.left(), bounds.bottom() + 1),
-                                      QPoint(bounds.right(), other.top() - 1))
-                              : QRect(QPoint(bounds.left(), other.bottom() + 1),
-                                      QPoint(bounds.right(), bounds.top() - 1));
-            } else if (level(other.top(), bounds.top()) && level(other.bottom(), bounds.bottom())) {
+                              ? QRect(QPoint(left, bounds.bottom() + 1),
+                                      QPoint(right, other.top() - 1))
+                              : QRect(QPoint(left, other.bottom() + 1),
+                                      QPoint(right, bounds.top() - 1));
+            } else if (within(other.top(), other.bottom(), bounds.top(), bounds.bottom())) {
+                const int top = std::max(other.top(), bounds.top());
+                const int bottom = std::min(other.bottom(), bounds.bottom());
                 gap = other.left() > bounds.right()
-                              ? QRect(QPoint(bounds.right() + 1, bounds.top()),
-                                      QPoint(other.left() - 1, bounds.bottom()))
-                              : QRect(QPoint(other.right() + 1, bounds.top()),
-                                      QPoint(bounds.left() - 1, bounds.bottom()));
+                              ? QRect(QPoint(bounds.right() + 1, top),
+                                      QPoint(other.left() - 1, bottom))
+                              : QRect(QPoint(other.right() + 1, top),
+                                      QPoint(bounds.left() - 1, bottom));
             } else {
                 continue;
             }

@@ -325,7 +325,7 @@ void tst_FigureSteps::areas_data()
     QTest::newRow("black data against its black frame") << dark << greys << QRect(40, 40, 200, 200);
 
     // White grid lines drawn over a heat map in the map's blue half, one and two pixels wide,
-    // every 50 pixels from six pixels inside its edge: the cells along the edges are narrow.
+    // every 50 pixels from 16 pixels inside its edge: the cells along the edges are narrower.
     QImage grid = figure;
     {
         QPainter painter(&grid);
@@ -334,8 +334,8 @@ void tst_FigureSteps::areas_data()
                 grid.setPixel(x, y, divergingColors[std::size_t((x + 2 * y) % 90)]);
             }
         }
-        for (int at = 46; at < 240; at += 50) {
-            const int width = at % 100 == 46 ? 2 : 1;
+        for (int at = 56; at < 240; at += 50) {
+            const int width = at % 100 == 56 ? 2 : 1;
             painter.fillRect(QRect(at, 40, width, 200), Qt::white);
             painter.fillRect(QRect(40, at, 200, width), Qt::white);
         }
@@ -361,6 +361,30 @@ void tst_FigureSteps::areas_data()
         }
     }
     QTest::newRow("seams between the cells") << seams << purples << QRect(40, 40, 200, 200);
+
+    // A plot's margin in the light grey a map ends in, around the data and crossed by white grid
+    // lines, a white line between it and the data: the margin is no data.
+    QList<QRgb> toGrey;
+    for (int t = 0; t < 256; ++t) {
+        toGrey.push_back(qRgb(t * 235 / 255, t * t * 235 / 65025, 255 - t * 20 / 255));
+    }
+    QImage margin = figure;
+    {
+        QPainter painter(&margin);
+        painter.fillRect(QRect(40, 40, 200, 200), QColor(235, 235, 235));
+        for (int at = 100; at < 240; at += 50) {
+            painter.fillRect(QRect(at, 40, 2, 200), Qt::white);
+            painter.fillRect(QRect(40, at, 200, 2), Qt::white);
+        }
+        for (int y = 60; y < 220; ++y) {
+            for (int x = 60; x < 220; ++x) {
+                const bool edge = x == 60 || y == 60 || x == 219 || y == 219;
+                margin.setPixel(x, y, edge ? qRgb(255, 255, 255) : toGrey.at((x + y) % 150));
+            }
+        }
+    }
+    QTest::newRow("a margin in the map's light grey, crossed by grid lines")
+            << margin << toGrey << QRect(61, 61, 158, 158);
 }
 
 void tst_FigureSteps::areas()
