@@ -96,29 +96,8 @@ int findRoot(std::vector<int> &parents, int i)
 // other, to within GridBlendTolerance in every channel.
 bool isBlendOf(QRgb color, QRgb data, QRgb background)
 {
-    const int toData[] = { qRed(data) - qRed(background), qGreen(data) - qGreen(background),
-                           qBlue(data) - qBlue(background) };
-    const int toColor[] = { qRed(color) - qRed(background), qGreen(color) - qGreen(background),
-                            qBlue(color) - qBlue(background) };
-    int length = 0;
-    int along = 0;
-    for (int c = 0; c < 3; ++c) {
-        length += toData[c] * toData[c];
-        along += toData[c] * toColor[c];
-    }
-    if (length == 0) {
-        return false;
-    }
-    const double share = double(along) / length;
-    if (share <= 0 || share >= 1) {
-        return false;
-    }
-    for (int c = 0; c < 3; ++c) {
-        if (std::abs(toColor[c] - share * toData[c]) > GridBlendTolerance) {
-            return false;
-        }
-    }
-    return true;
+    const std::optional<double> share = mixShare(color, data, background, GridBlendTolerance);
+    return share && *share > 0 && *share < 1;
 }
 
 std::optional<QRect> findArea(const QImage &image, const BarStrip &strip,

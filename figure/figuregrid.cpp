@@ -31,3 +31,27 @@ FigureGrid::FigureGrid(const QImage &image, bool transposed) : m_transposed(tran
     }
     m_image = QImage();
 }
+
+std::optional<double> mixShare(QRgb color, QRgb toward, QRgb from, double tolerance)
+{
+    const int toToward[] = { qRed(toward) - qRed(from), qGreen(toward) - qGreen(from),
+                             qBlue(toward) - qBlue(from) };
+    const int toColor[] = { qRed(color) - qRed(from), qGreen(color) - qGreen(from),
+                            qBlue(color) - qBlue(from) };
+    int length = 0;
+    int along = 0;
+    for (int c = 0; c < 3; ++c) {
+        length += toToward[c] * toToward[c];
+        along += toToward[c] * toColor[c];
+    }
+    if (length == 0) {
+        return std::nullopt;
+    }
+    const double share = double(along) / length;
+    for (int c = 0; c < 3; ++c) {
+        if (std::abs(toColor[c] - share * toToward[c]) > tolerance) {
+            return std::nullopt;
+        }
+    }
+    return share;
+}

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 /// A figure's pixels, as they are or turned a quarter (columns as rows), so that one search
@@ -66,6 +67,11 @@ private:
     std::vector<int> m_green;
     std::vector<int> m_blue;
 };
+
+/// How much of toward a colour mixes into from (0 for from itself, 1 for toward), when every
+/// channel of the colour lies within tolerance of that mix; nothing when it does not or when
+/// the two are one colour.
+std::optional<double> mixShare(QRgb color, QRgb toward, QRgb from, double tolerance);
 
 /// The largest difference of one channel between two colours.
 inline int channelDistance(QRgb a, QRgb b)

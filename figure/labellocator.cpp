@@ -1,6 +1,7 @@
 #include "labellocator.h"
 
 #include "colorvalue.h"
+#include "figuregrid.h"
 #include "scalepicture.h"
 
 #include <QPainter>
@@ -305,31 +306,12 @@ void findComponents(InkMap &ink, const SideView &view)
 // background (a frame or tick mark of the strip's own colour stays ink).
 bool isEdgeBlend(QRgb pixel, QRgb stripColor, QRgb background)
 {
-    const std::array<int, 3> toStrip{ qRed(stripColor) - qRed(background),
-                                      qGreen(stripColor) - qGreen(background),
-                                      qBlue(stripColor) - qBlue(background) };
-    const std::array<int, 3> toPixel{ qRed(pixel) - qRed(background),
-                                      qGreen(pixel) - qGreen(background),
-                                      qBlue(pixel) - qBlue(background) };
-    int length = 0;
-    int along = 0;
-    for (size_t c = 0; c < 3; ++c) {
-        length += toStrip[c] * toStrip[c];
-        along += toStrip[c] * toPixel[c];
-    }
     if (distance(stripColor, background) < MinimumInk) {
         return false;
     }
-    const double share = double(along) / double(length);
-    if (share < 0.0 || share > MaximumEdgeShare) {
-        return false;
-    }
-    for (size_t c = 0; c < 3; ++c) {
-        if (std::abs(double(toPixel[c]) - share * toStrip[c]) > EdgeBlendTolerance) {
-            return false;
-        }
-    }
-    return true;
+    const std::optional<double> share =
+            mixShare(pixel, stripColor, background, EdgeBlendTolerance);
+    return share && *share >= 0 && *share <= MaximumEdgeShare;
 }
 
 InkMap inkMap(const SideView &view, const BarStrip &strip, QRgb background)

@@ -531,30 +531,28 @@ void tst_TickLabelFinder::labels_data()
     QTest::newRow("faint marks between two rows, the labels a little apart from them")
             << faint << decimals << decimalTexts << decimalValues << decimalPositions;
 
+    // Along a horizontal bar.
+    const QList<DrawnLabel> tens = { { QStringLiteral("0"), 80 },
+                                     { QStringLiteral("10"), 170 },
+                                     { QStringLiteral("20"), 260 },
+                                     { QStringLiteral("30"), 350 } };
+    const QStringList tensTexts = { QStringLiteral("0"), QStringLiteral("10"),
+                                    QStringLiteral("20"), QStringLiteral("30") };
+    const QList<double> tensValues = { 0, 10, 20, 30 };
+    const QList<int> tensPositions = { 80, 170, 260, 350 };
+
     Style titleFirst = horizontal;
     titleFirst.title = QStringLiteral("Zone");
     titleFirst.titleBeforeStart = true;
     QTest::newRow("a title before a horizontal bar's start, level with it")
             << titleFirst
-            << QList<DrawnLabel>{ { QStringLiteral("0"), 80 },
-                                  { QStringLiteral("10"), 170 },
-                                  { QStringLiteral("20"), 260 },
-                                  { QStringLiteral("30"), 350 } }
-            << QStringList{ QStringLiteral("0"), QStringLiteral("10"), QStringLiteral("20"),
-                            QStringLiteral("30") }
-            << QList<double>{ 0, 10, 20, 30 } << QList<int>{ 80, 170, 260, 350 };
+            << tens << tensTexts << tensValues << tensPositions;
 
     Style overPlot = horizontal;
     overPlot.plotBeyond = true;
     QTest::newRow("a plot a little beyond the labels of a horizontal bar")
             << overPlot
-            << QList<DrawnLabel>{ { QStringLiteral("0"), 80 },
-                                  { QStringLiteral("10"), 170 },
-                                  { QStringLiteral("20"), 260 },
-                                  { QStringLiteral("30"), 350 } }
-            << QStringList{ QStringLiteral("0"), QStringLiteral("10"), QStringLiteral("20"),
-                            QStringLiteral("30") }
-            << QList<double>{ 0, 10, 20, 30 } << QList<int>{ 80, 170, 260, 350 };
+            << tens << tensTexts << tensValues << tensPositions;
 
     Style broken;
     broken.brokenSevens = true;
