@@ -47,6 +47,9 @@ constexpr int TickGap = 2;
 // MinimumTickWidth pixels).
 constexpr double TickWidthFraction = 0.02;
 constexpr int MinimumTickWidth = 4;
+// A tick mark covers at least this share of the rectangle around it; a glyph's curves and
+// holes leave more room.
+constexpr double SolidMark = 0.75;
 // Inward tick marks are looked for in this fraction of the strip's thickness at its edge.
 constexpr double InwardTickDepth = 0.3;
 // A frame's line across the strip's end lies within this many pixels of it (or on its last
@@ -1179,6 +1182,69 @@ std::optional<LocatedLabel> locateFactor(const ScalePicture &picture, const BarS
     return factor;
 }
 
+// The components shaped like tick marks: narrow along the bar, starting at the frame. Labels
+// printed right against a strip start there too, and their narrow glyphs ("1", "0", a minus
+// sign) are text, not marks: beside a horizontal bar, a glyph of a row of text (aligned with a
+// neighbour of at least half its height a character's gap away); beside a vertical one, a
+// minus sign right before a glyph of its line (a little farther where other labels' glyphs
+// start at the frame, as no label does beyond tick marks). A glyph of text is no solid bar as
+// a tick mark is: two minor tick marks close together stay marks.
+std::vector<bool> tickMarks(const InkMap &ink, int maximumWidth, int maximumLength,
+                            int maximumGlyph, bool vertical)
+{
+    const std::vector<Component> &components = ink.components;
+    const auto solid = [](const Component &c) {
+        return c.count >= SolidMark * c.uExtent() * c.vExtent();
+    };
+    const auto startsAtFrame = [&](const Component &c) {
+        return c.vMin <= ink.frameEnd + TickGap;
+    };
+    const auto isGlyph = [&](const Component &c) {
+        return c.uExtent() <= maximumGlyph && c.vExtent() <= maximumGlyph;
+    };
+    // Glyphs too wide for marks at the frame: the labels are printed against it.
+    const bool textAtFrame =
+            std::any_of(components.begin(), components.end(), [&](const Component &c) {
+                return startsAtFrame(c) && isGlyph(c) && c.uExtent() > maximumWidth && !solid(c);
+            });
+    const auto besideText = [&](const Component &c, const Component &glyph) {
+        if (solid(glyph) && (vertical || solid(c))) {
+            return false;
+        }
+        if (vertical) {
+            const int gap = glyph.vMin - c.vMax - 1;
+            return c.uMin >= glyph.uMin && c.uMax <= glyph.uMax && gap >= 0
+                   && gap <= (textAtFrame ? std::max(2, glyph.uExtent() / 4)
+                                          : std::max(1, glyph.uExtent() / 8))
+                   && c.vExtent() <= glyph.uExtent() && 3 * c.uExtent() <= glyph.uExtent();
+        }
+        const int gap = std::max(c.uMin, glyph.uMin) - std::min(c.uMax, glyph.uMax) - 1;
+        const int overlap = std::min(c.vMax, glyph.vMax) - std::max(c.vMin, glyph.vMin) + 1;
+        return (std::abs(c.vMin - glyph.vMin) <= 1 || std::abs(c.vMax - glyph.vMax) <= 1)
+               && 2 * overlap >= std::max(c.vExtent(), glyph.vExtent()) && gap >= 0
+               && gap <= CharacterGap * std::max(c.vExtent(), glyph.vExtent());
+    };
+    std::vector<bool> isTick(components.size());
+    // The glyphs near the frame that a mark's neighbours would be; in noise, too many to look
+    // at pairwise, and no labels are read there anyway.
+    std::vector<const Component *> near;
+    for (const Component &c : components) {
+        if (isGlyph(c) && c.vMin <= ink.frameEnd + TickGap + maximumLength) {
+            near.push_back(&c);
+        }
+    }
+    const bool readable = near.size() <= MaximumGlyphs;
+    for (std::size_t i = 0; i < components.size(); ++i) {
+        const Component &c = components[i];
+        isTick[i] = startsAtFrame(c) && c.uExtent() <= maximumWidth
+                    && c.vExtent() <= maximumLength;
+        for (std::size_t j = 0; readable && j < near.size() && isTick[i]; ++j) {
+            isTick[i] = near[j] == &c || !besideText(c, *near[j]);
+        }
+    }
+    return isTick;
+}
+
 std::vector<LocatedLabel> locateTickLabels(const ScalePicture &picture, const BarStrip &strip,
                                            BarSide side)
 {
@@ -1211,12 +1277,14 @@ std::vector<LocatedLabel> locateTickLabels(const ScalePicture &picture, const Ba
     const int maximumTickLength = std::max(16, 2 * strip.thickness());
 
     // Tick marks start at the frame; anything too large for a glyph ends the search outwards.
+    const std::vector<bool> isTick =
+            tickMarks(ink, maximumTickWidth, maximumTickLength, maximumGlyph, vertical);
     std::vector<Tick> ticks;
     int tickLength = 0;
     int limit = ink.vCount;
-    for (const Component &c : ink.components) {
-        if (c.vMin <= ink.frameEnd + TickGap && c.uExtent() <= maximumTickWidth
-            && c.vExtent() <= maximumTickLength) {
+    for (std::size_t i = 0; i < ink.components.size(); ++i) {
+        const Component &c = ink.components[i];
+        if (isTick[i]) {
             ticks.push_back({ tickCentre(ink, c, view.u0()), c.vExtent() });
             tickLength = std::max(tickLength, c.vMax + 1);
         } else if ((c.uExtent() > maximumGlyph || c.vExtent() > maximumGlyph)
@@ -1225,10 +1293,9 @@ std::vector<LocatedLabel> locateTickLabels(const ScalePicture &picture, const Ba
         }
     }
     std::vector<const Component *> glyphs;
-    for (const Component &c : ink.components) {
-        const bool isTick = c.vMin <= ink.frameEnd + TickGap && c.uExtent() <= maximumTickWidth
-                            && c.vExtent() <= maximumTickLength;
-        if (!isTick && c.vMax < limit && c.uExtent() <= maximumGlyph
+    for (std::size_t i = 0; i < ink.components.size(); ++i) {
+        const Component &c = ink.components[i];
+        if (!isTick[i] && c.vMax < limit && c.uExtent() <= maximumGlyph
             && c.vExtent() <= maximumGlyph) {
             glyphs.push_back(&c);
         }

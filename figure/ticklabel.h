@@ -2,6 +2,7 @@
 #define FIGURE_TICKLABEL_H
 
 #include <QPoint>
+#include <QRect>
 #include <QString>
 
 /// A tick label read beside a colour bar.
@@ -16,6 +17,11 @@ struct TickLabel
     double position = 0;
     /// The point of the bar's centre line the tick stands for (position rounded).
     QPoint at;
+    /// The label's pixels in the picture.
+    QRect box;
+    /// Whether a tick mark was found for it; without one, the position is where the label
+    /// stands.
+    bool hasTick = false;
 };
 
 #endif

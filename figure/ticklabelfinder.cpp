@@ -72,6 +72,80 @@ bool isRaised(const TickLabel &label)
                        [](QChar c) { return raised.contains(c); });
 }
 
+// A label without a tick mark stands this near its place, in label heights: programs that
+// centre a label's box on its value leave room below the digits for letters that reach below
+// the line, and round the box's place to whole pixels.
+constexpr double UnmarkedPlacing = 0.4;
+// Printed labels are rounded (to three figures, say): values this near the even steps, as a
+// share of their span, are evenly spaced.
+constexpr double EvenValues = 0.01;
+
+// Whether values step evenly, in themselves or in their logarithms.
+bool stepEvenly(const std::vector<double> &values)
+{
+    const auto even = [](const std::vector<double> &v) {
+        const double span = v.back() - v.front();
+        if (!std::isfinite(span) || span == 0) {
+            return false;
+        }
+        for (std::size_t k = 1; k + 1 < v.size(); ++k) {
+            const double step = span * double(k) / double(v.size() - 1);
+            if (std::abs(v[k] - v.front() - step) > EvenValues * std::abs(span)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    if (even(values)) {
+        return true;
+    }
+    if (std::any_of(values.begin(), values.end(), [](double v) { return v <= 0; })) {
+        return false;
+    }
+    std::vector<double> logarithms;
+    for (double v : values) {
+        logarithms.push_back(std::log10(v));
+    }
+    return even(logarithms);
+}
+
+// Labels printed without tick marks that divide the bar evenly from one end to the other,
+// the first and the last at its ends, stand for its end pixels and the even steps between
+// (some programs lay out such labels by their boxes, a few pixels off their values): they are
+// placed there.
+void spreadOverStrip(std::vector<TickLabel> &labels, const BarStrip &strip)
+{
+    if (labels.size() < 3 || std::any_of(labels.begin(), labels.end(),
+                                         [](const TickLabel &t) { return t.hasTick; })) {
+        return;
+    }
+    std::vector<int> heights;
+    std::vector<double> values;
+    for (const TickLabel &label : labels) {
+        heights.push_back(label.box.height());
+        values.push_back(label.value);
+    }
+    std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
+    const double placing = UnmarkedPlacing * heights[heights.size() / 2];
+    const double first = strip.isVertical() ? strip.rect.top() : strip.rect.left();
+    const double last = strip.isVertical() ? strip.rect.bottom() : strip.rect.right();
+    const auto evenPlace = [&](std::size_t k) {
+        return first + (last - first) * double(k) / double(labels.size() - 1);
+    };
+    for (std::size_t k = 0; k < labels.size(); ++k) {
+        if (std::abs(labels[k].position - evenPlace(k)) > placing) {
+            return;
+        }
+    }
+    if (!stepEvenly(values)) {
+        return;
+    }
+    for (std::size_t k = 0; k < labels.size(); ++k) {
+        labels[k].position = evenPlace(k);
+        labels[k].at = strip.pointAt(int(std::lround(labels[k].position)));
+    }
+}
+
 std::vector<TickLabel> readSide(std::vector<LocatedLabel> located, const BarStrip &strip,
                                 LabelReader &reader)
 {
@@ -89,6 +163,8 @@ std::vector<TickLabel> readSide(std::vector<LocatedLabel> located, const BarStri
         tick.value = *value;
         tick.position = label.position;
         tick.at = strip.pointAt(int(std::lround(label.position)));
+        tick.box = label.box;
+        tick.hasTick = label.hasTick;
         labels.push_back(tick);
         return true;
     };
@@ -189,6 +265,7 @@ std::vector<TickLabel> readSide(std::vector<LocatedLabel> located, const BarStri
     for (TickLabel &tick : labels) {
         tick.value = tick.value * factor + offset;
     }
+    spreadOverStrip(labels, strip);
     // A log bar's labels carry raised exponents; one read without ("102" for "10²", the
     // exponent run into the base) is doubtful.
     if (std::count_if(labels.begin(), labels.end(), isRaised) >= 2) {

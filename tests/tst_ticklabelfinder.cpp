@@ -77,6 +77,9 @@ struct Style
     // The title written before the start of a horizontal bar with labels below, level with the
     // strip and reaching a little below it.
     bool titleBeforeStart = false;
+    // The labels drawn right against the frame (or the strip's smoothed edge), where tick
+    // marks would start.
+    bool againstFrame = false;
 };
 
 constexpr int TickLength = 5;
@@ -201,7 +204,7 @@ Figure drawFigure(const Style &style, const QList<DrawnLabel> &labels)
                         ? 0
                         : smallMetrics.tightBoundingRect(label.exponent).right() + 2;
         const int width = ink.right() + 1 + exponentWidth;
-        const int start = edge + out * (TickLength + Gap);
+        const int start = edge + out * (style.againstFrame ? 1 : TickLength + Gap);
         QPoint baseline;
         if (vertical) {
             const int labelsWidth = style.textSize * 3;
@@ -553,6 +556,48 @@ void tst_TickLabelFinder::labels_data()
     QTest::newRow("a plot a little beyond the labels of a horizontal bar")
             << overPlot
             << tens << tensTexts << tensValues << tensPositions;
+
+    // Without tick marks, labels laid out by their boxes a few pixels off their values; the
+    // first and the last at the strip's end pixels.
+    Style unmarked;
+    unmarked.marks = Marks::None;
+    unmarked.softEdges = true;
+    unmarked.againstFrame = true;
+    unmarked.labelShift = -3;
+    QTest::newRow("labels without marks against a vertical bar, spread from end to end")
+            << unmarked
+            << QList<DrawnLabel>{ { QStringLiteral("40.0"), 40 },
+                                  { QStringLiteral("28.0"), 100 },
+                                  { QStringLiteral("16.0"), 160 },
+                                  { QStringLiteral("4.00"), 220 },
+                                  { QStringLiteral("\u22128.00"), 279 } }
+            << QStringList{ QStringLiteral("40.0"), QStringLiteral("28.0"),
+                            QStringLiteral("16.0"), QStringLiteral("4.00"),
+                            QStringLiteral("\u22128.00") }
+            << QList<double>{ 40, 28, 16, 4, -8 } << QList<int>{ 40, 100, 160, 220, 279 };
+
+    Style unmarkedBelow = unmarked;
+    unmarkedBelow.orientation = Qt::Horizontal;
+    QTest::newRow("labels without marks against a horizontal bar, narrow digits")
+            << unmarkedBelow
+            << QList<DrawnLabel>{ { QStringLiteral("0.001"), 60 },
+                                  { QStringLiteral("0.0018"), 160 },
+                                  { QStringLiteral("0.0026"), 260 },
+                                  { QStringLiteral("0.0034"), 359 } }
+            << QStringList{ QStringLiteral("0.001"), QStringLiteral("0.0018"),
+                            QStringLiteral("0.0026"), QStringLiteral("0.0034") }
+            << QList<double>{ 0.001, 0.0018, 0.0026, 0.0034 } << QList<int>{ 60, 160, 260, 359 };
+
+    Style inside = unmarked;
+    inside.againstFrame = false;
+    inside.labelShift = 0;
+    QTest::newRow("labels without marks inside the bar's ends stay where they stand")
+            << inside
+            << QList<DrawnLabel>{ { QStringLiteral("30"), 70 },
+                                  { QStringLiteral("20"), 140 },
+                                  { QStringLiteral("10"), 210 } }
+            << QStringList{ QStringLiteral("30"), QStringLiteral("20"), QStringLiteral("10") }
+            << QList<double>{ 30, 20, 10 } << QList<int>{ 70, 140, 210 };
 
     Style broken;
     broken.brokenSevens = true;
