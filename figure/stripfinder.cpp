@@ -45,6 +45,9 @@ constexpr RunTolerance NoisyPicture{ 22, 48, 2, true };
 // blend of the strip and its frame; at most MaximumBlendedRows of them at each end.
 constexpr int BlendStep = 6;
 constexpr int MaximumBlendedRows = 3;
+// Beyond a blended end row, the strip's frame or background: as near as this (largest channel
+// difference) to a colour right beside the strip.
+constexpr int FrameLike = 24;
 // End rows beside which the strip's sides have given way to an end triangle's outline are taken
 // off, at most this many: the base of the triangle.
 constexpr int MaximumTriangleBase = 3;
@@ -679,10 +682,32 @@ void trimBlendedEnds(const FigureGrid &grid, const RunTolerance &tolerance, Stac
     std::nth_element(steps.begin(), steps.begin() + std::ptrdiff_t(steps.size() / 2), steps.end());
     const int limit =
             std::max(3 * steps[steps.size() / 2], tolerance.compressed ? 2 * BlendStep : BlendStep);
-    for (int pass = 0; pass < MaximumBlendedRows && y1 - y0 > 8 && step(y0) > limit; ++pass) {
+    // A strip blends with a frame line across its end or with the background beyond it, both
+    // the colour beside the strip as well. In a picture stored without loss, a row beyond the
+    // end in a colour of its own is the strip running on (a tick mark over its edge kept it
+    // out), and the steps before it are the colour map's own (one that changes fast at its end,
+    // drawn from a coarse table a colour every pixel or two).
+    const auto beyondIsFrame = [&](int beyond) {
+        if (tolerance.compressed || beyond < 0 || beyond >= grid.height()) {
+            return true;
+        }
+        const QRgb color = rowColorOf(grid, stack, beyond);
+        for (const int x : { stack.first - 2, stack.first - 1, stack.last + 1, stack.last + 2 }) {
+            if (x >= 0 && x < grid.width()
+                && channelDistance(grid.at(x, beyond), color) <= FrameLike) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (int pass = 0; pass < MaximumBlendedRows && y1 - y0 > 8 && step(y0) > limit
+                       && beyondIsFrame(y0 - 1 - pass);
+         ++pass) {
         ++y0;
     }
-    for (int pass = 0; pass < MaximumBlendedRows && y1 - y0 > 8 && step(y1 - 1) > limit; ++pass) {
+    for (int pass = 0; pass < MaximumBlendedRows && y1 - y0 > 8 && step(y1 - 1) > limit
+                       && beyondIsFrame(y1 + 1 + pass);
+         ++pass) {
         --y1;
     }
     std::erase_if(stack.rows, [&](int y) { return y < y0 || y > y1; });

@@ -92,6 +92,22 @@ QImage withHeavyFrame(const std::vector<QColor> &colors)
     return image;
 }
 
+// A strip without a frame on a grey background, as 3D viewers draw their bars: its colour map
+// changes slowly but for its top rows, drawn from a coarse table (a big step every row), and a
+// white tick mark is drawn over the strip's last column in its first row.
+QImage coarseEndFigure()
+{
+    QImage image(400, 300, QImage::Format_RGB32);
+    image.fill(QColor(82, 87, 110));
+    QPainter painter(&image);
+    for (int i = 0; i < 200; ++i) {
+        const int level = i < 4 ? 250 - 30 * i : 130 - (i - 4) * 100 / 196;
+        painter.fillRect(QRect(100, 40 + i, 20, 1), QColor(level, level, 60));
+    }
+    painter.fillRect(QRect(119, 40, 8, 1), Qt::white);
+    return image;
+}
+
 // The figure as a JPEG of quality 75 stores it.
 QImage compressed(const QImage &image)
 {
@@ -258,6 +274,10 @@ void tst_FigureSteps::strips_data()
             << withTriangle(ramp(200)) << QRect(100, 40, 20, 200) << true << 0;
     QTest::newRow("tick marks on both sides near an end")
             << withMirroredTicks(ramp(200)) << QRect(100, 40, 20, 200) << true << 0;
+    // The row under the mark is left to it; the big steps below are the map's own, not a blend
+    // with a frame.
+    QTest::newRow("a coarse end without a frame, a mark over its first row")
+            << coarseEndFigure() << QRect(100, 41, 20, 199) << true << 0;
 }
 
 void tst_FigureSteps::areas_data()
