@@ -558,7 +558,18 @@ void extendEnds(const FigureGrid &grid, const RunTolerance &tolerance, const Str
                       : oneColor(y, color) && standsOut(grid, tolerance, stack, y);
         return belongs && tolerance.distance(color, previous) <= step && !sides.leftBoth(y);
     };
-    const auto extend = [&](int from, int direction) {
+    // Towards an end triangle, a row of a strip stored without loss is the strip's only while
+    // the strip's colour runs across it to within a pixel of its sides: a flat triangle (a
+    // figure of low resolution) narrows by a pixel a row, within the inner columns.
+    std::vector<Run> runs;
+    const auto fullWidth = [&](int y) {
+        collectRuns(grid, y, tolerance, runs, stack.first - 1, stack.last + 1);
+        return std::any_of(runs.begin(), runs.end(), [&](const Run &run) {
+            return run.first <= stack.first + tolerance.edgeSlack
+                   && run.last >= stack.last - tolerance.edgeSlack;
+        });
+    };
+    const auto extend = [&](int from, int direction, bool towardTriangle) {
         QRgb previous = rowColor(from);
         std::vector<int> added;
         const auto inside = [&](int y) { return y >= 0 && y < grid.height(); };
@@ -570,6 +581,9 @@ void extendEnds(const FigureGrid &grid, const RunTolerance &tolerance, const Str
         };
         for (int y = from + direction; inside(y); y += direction) {
             QRgb color = rowColor(y);
+            if (towardTriangle && exact && !fullWidth(y)) {
+                break;
+            }
             if (!continues(y, color, previous)) {
                 int beyond = y;
                 bool found = false;
@@ -594,7 +608,6 @@ void extendEnds(const FigureGrid &grid, const RunTolerance &tolerance, const Str
         return added;
     };
     // Beyond an end triangle's base the rows narrow towards its tip.
-    std::vector<Run> runs;
     const int thickness = stack.last - stack.first + 1;
     const int centre = (stack.first + stack.last) / 2;
     const auto triangleBeyond = [&](int end, int direction) {
@@ -635,12 +648,14 @@ void extendEnds(const FigureGrid &grid, const RunTolerance &tolerance, const Str
     // outline beside the strip has already turned inward. A strip stored without loss is
     // extended up to there; in a compressed one that turn is lost in noise, and an end with a
     // triangle beyond is left where the runs put it.
-    if (exact || !triangleBeyond(stack.rows.front(), -1)) {
-        const std::vector<int> above = withoutFrame(extend(stack.rows.front(), -1));
+    const bool triangleAbove = triangleBeyond(stack.rows.front(), -1);
+    const bool triangleBelow = triangleBeyond(stack.rows.back(), 1);
+    if (exact || !triangleAbove) {
+        const std::vector<int> above = withoutFrame(extend(stack.rows.front(), -1, triangleAbove));
         stack.rows.insert(stack.rows.begin(), above.rbegin(), above.rend());
     }
-    if (exact || !triangleBeyond(stack.rows.back(), 1)) {
-        const std::vector<int> below = withoutFrame(extend(stack.rows.back(), 1));
+    if (exact || !triangleBelow) {
+        const std::vector<int> below = withoutFrame(extend(stack.rows.back(), 1, triangleBelow));
         stack.rows.insert(stack.rows.end(), below.begin(), below.end());
     }
     // Rows as wide as the strip where its outline has turned are the triangle's base.

@@ -68,6 +68,26 @@ QImage withTriangle(const std::vector<QColor> &colors)
     return image;
 }
 
+// The strip figure with a flat end triangle below the strip, as a figure of low resolution
+// draws one: its outline turns in a pixel a row, the first row's edge pixels half outline.
+QImage withFlatTriangle(const std::vector<QColor> &colors)
+{
+    QImage image = stripFigure(colors);
+    QPainter painter(&image);
+    const QColor end = colors.back();
+    const QColor half((end.red()) / 2, end.green() / 2, end.blue() / 2);
+    painter.fillRect(QRect(99, 240, 22, 1), Qt::white);
+    painter.fillRect(QRect(99, 240, 1, 1), Qt::black);
+    painter.fillRect(QRect(120, 240, 1, 1), Qt::black);
+    painter.fillRect(QRect(100, 240, 20, 1), half);
+    painter.fillRect(QRect(101, 240, 18, 1), end);
+    for (int row = 1; row < 10; ++row) {
+        painter.fillRect(QRect(99 + row, 240 + row, 22 - 2 * row, 1), Qt::black);
+        painter.fillRect(QRect(100 + row, 240 + row, 20 - 2 * row, 1), end);
+    }
+    return image;
+}
+
 // The strip figure with tick marks beside both sides two rows below its top end.
 QImage withMirroredTicks(const std::vector<QColor> &colors)
 {
@@ -272,6 +292,8 @@ void tst_FigureSteps::strips_data()
             << stripFigure(greys(1, 255)) << QRect(100, 40, 20, 200) << true << 0;
     QTest::newRow("an end triangle in the end colour")
             << withTriangle(ramp(200)) << QRect(100, 40, 20, 200) << true << 0;
+    QTest::newRow("a flat end triangle in the end colour")
+            << withFlatTriangle(ramp(200)) << QRect(100, 40, 20, 200) << true << 0;
     QTest::newRow("tick marks on both sides near an end")
             << withMirroredTicks(ramp(200)) << QRect(100, 40, 20, 200) << true << 0;
     // The row under the mark is left to it; the big steps below are the map's own, not a blend
