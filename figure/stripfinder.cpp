@@ -53,6 +53,9 @@ constexpr int FrameLike = 24;
 constexpr int MaximumTriangleBase = 3;
 // A strip of the loose search replaces one of the tight search when it is this much longer.
 constexpr double LooseGain = 1.05;
+// In a compressed picture, an end of the loose search more than this many pixels beyond the
+// tight search's is where the strip ends (on the same sides, to this many pixels).
+constexpr int LooseReach = 2;
 // Parts of one strip in a compressed picture are joined across at most this many rows.
 constexpr int MaximumBridge = 32;
 // A tick mark drawn over or beside a strip is at most this many rows thick.
@@ -1086,11 +1089,37 @@ void findIn(const QImage &image, const FigureGrid &grid, const RunTolerance &tol
         const double filled = double(stack.rows.size()) / double(length);
         const double score = double(length) * filled * calm * std::min(1.0, span / 150.0)
                              * std::min(1.0, distinct / 8.0);
-        found.push_back({ strip, score });
+        found.push_back({ strip, score, exact });
     }
 }
 
 } // namespace
+
+// A strip of a compressed picture, cut short at an end where the tight search lost it in
+// noise (a block edge of the compression across a strip that hardly changes colour), taken
+// on to where the loose search found the same strip's end, when that lies clearly farther.
+void reachFurther(BarStrip &strip, const BarStrip &loose)
+{
+    const bool vertical = strip.isVertical();
+    const QRect &a = strip.rect;
+    const QRect &b = loose.rect;
+    const bool sameSides = vertical ? std::abs(a.left() - b.left()) <= LooseReach
+                                              && std::abs(a.right() - b.right()) <= LooseReach
+                                    : std::abs(a.top() - b.top()) <= LooseReach
+                                              && std::abs(a.bottom() - b.bottom()) <= LooseReach;
+    if (!sameSides) {
+        return;
+    }
+    QRect reached = a;
+    if (vertical) {
+        reached.setTop(b.top() < a.top() - LooseReach ? b.top() : a.top());
+        reached.setBottom(b.bottom() > a.bottom() + LooseReach ? b.bottom() : a.bottom());
+    } else {
+        reached.setLeft(b.left() < a.left() - LooseReach ? b.left() : a.left());
+        reached.setRight(b.right() > a.right() + LooseReach ? b.right() : a.right());
+    }
+    strip.rect = reached;
+}
 
 std::vector<StripCandidate> findStrips(const QImage &image)
 {
@@ -1112,11 +1141,16 @@ std::vector<StripCandidate> findStrips(const QImage &image)
     for (const StripCandidate &candidate : loose) {
         bool replaces = true;
         for (std::size_t i = 0; i < tight; ++i) {
-            const BarStrip &other = found[i].strip;
-            if (other.orientation == candidate.strip.orientation
-                && other.rect.intersects(candidate.strip.rect)
-                && candidate.strip.length() < LooseGain * other.length()) {
+            BarStrip &other = found[i].strip;
+            if (other.orientation != candidate.strip.orientation
+                || !other.rect.intersects(candidate.strip.rect)) {
+                continue;
+            }
+            if (candidate.strip.length() < LooseGain * other.length()) {
                 replaces = false;
+            }
+            if (!found[i].lossless) {
+                reachFurther(other, candidate.strip);
             }
         }
         if (replaces) {

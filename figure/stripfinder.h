@@ -13,6 +13,9 @@ struct StripCandidate
     BarStrip strip;
     /// Larger for longer, more colourful strips with calm sides.
     double score = 0;
+    /// Whether its rows are each one colour to the level, as a picture stored without loss
+    /// has them.
+    bool lossless = true;
 };
 
 /// The strips of a picture whose every row (of a vertical strip) or column (of a horizontal

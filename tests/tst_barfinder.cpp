@@ -221,6 +221,8 @@ void tst_BarFinder::figureRows()
     QTest::newRow("matplotlib, logarithmic") << QStringLiteral("matplotlib-log");
     QTest::newRow("gnuplot, vertical") << QStringLiteral("gnuplot");
     QTest::newRow("GMT, vertical") << QStringLiteral("gmt");
+    QTest::newRow("GMT, horizontal, logarithmic, JPEG, a saturated end")
+            << QStringLiteral("gmt-jpeg-log");
 }
 
 void tst_BarFinder::findsTheBar_data()
@@ -242,7 +244,10 @@ void tst_BarFinder::findsTheBar()
              "to " + pointText(bar.to) + ", truth " + pointText(truth.point("to")));
     QCOMPARE(bar.kind == FoundBar::Kind::Stepped, truth.isStepped());
     QCOMPARE(bar.steps, truth.steps());
-    QVERIFY(std::abs(bar.thickness() - truth.json.value(QLatin1String("thickness")).toInt()) <= 2);
+    // Compression blurs the strip's long edges into its frame by a pixel or two more.
+    const int across = truth.json.value(QLatin1String("format")).toString() == u"jpeg" ? 4 : 2;
+    QVERIFY(std::abs(bar.thickness() - truth.json.value(QLatin1String("thickness")).toInt())
+            <= across);
 }
 
 void tst_BarFinder::readsTheRange_data()

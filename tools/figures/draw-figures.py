@@ -828,6 +828,9 @@ def test_set():
         "matplotlib-log": figure("matplotlib", "perceptual", "vertical", values="log"),
         "gnuplot": figure("gnuplot", "perceptual", "vertical", values="odd"),
         "gmt": figure("GMT", "perceptual", "vertical", values="positive"),
+        # A JPEG whose bar hardly changes colour over its last quarter (a saturated red end).
+        "gmt-jpeg-log": figure("GMT", "diverging", "horizontal", values="log", size=(8, 6),
+                               dpi=300, fmt="jpeg"),
     }
     for name, plan in figures.items():
         plan["name"] = name
