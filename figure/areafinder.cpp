@@ -42,6 +42,13 @@ constexpr int MaximumBarMargin = 8;
 constexpr int MaximumGridLine = 2;
 constexpr double GridBlendTolerance = 12;
 constexpr int MaximumBridgedStep = 48;
+// In a compressed picture, between two cells of different colours, up to MaximumCellEdge
+// pixels whose every channel lies between the cells' (to within CellEdgeSlack) are their
+// blurred edge, and part nothing.
+constexpr int MaximumCellEdge = 4;
+constexpr int CellEdgeSlack = 32;
+// The cells on either side of such an edge are at least this many pixels across.
+constexpr int MinimumCell = 8;
 // A data area smaller than this many pixels is a legend patch or a stray match.
 constexpr int MinimumAreaPixels = 400;
 // A region parted from the largest by a band of background joins it when it is at least
@@ -101,7 +108,7 @@ bool isBlendOf(QRgb color, QRgb data, QRgb background)
 }
 
 std::optional<QRect> findArea(const QImage &image, const BarStrip &strip,
-                              const std::vector<QRgb> &barColors)
+                              const std::vector<QRgb> &barColors, bool compressed)
 {
     const int width = image.width();
     const int height = image.height();
@@ -129,7 +136,8 @@ std::optional<QRect> findArea(const QImage &image, const BarStrip &strip,
     std::vector<int> parents;
     // The runs of the rows above that a run may join: seams between the cells of the data, a
     // pixel or two wide, part it no more than the next row does.
-    std::array<std::vector<std::size_t>, MaximumGridLine + 1> rowsAbove;
+    constexpr int LookedAbove = std::max(MaximumGridLine, MaximumCellEdge) + 1;
+    std::array<std::vector<std::size_t>, LookedAbove> rowsAbove;
     std::vector<std::size_t> currentRow;
     // Whether a colour may be data, by colour: a slot per hash of the colour, 0 for a slot not
     // yet asked, else the colour with its answer in the alpha byte.
@@ -150,26 +158,46 @@ std::optional<QRect> findArea(const QImage &image, const BarStrip &strip,
     const auto isSeam = [&](QRgb color, QRgb data) {
         return isBlendOf(color, data, background);
     };
-    // Whether the rows between y0 and y1 (both left out) are seam from first to last,
-    // between like data of rows y0 and y1 (below a seam crossed in row y0, the seam goes
-    // on).
+    // A pixel of the edge between two cells of data in a compressed picture: between their
+    // colours in every channel (compression blurs colour and brightness apart). In a clean
+    // picture such a pixel may as well smooth the data into a margin in a colour of the map.
+    const auto isCellEdge = [compressed](QRgb color, QRgb one, QRgb other) {
+        if (!compressed) {
+            return false;
+        }
+        const auto between = [](int c, int a, int b) {
+            return c >= std::min(a, b) - CellEdgeSlack && c <= std::max(a, b) + CellEdgeSlack;
+        };
+        return between(qRed(color), qRed(one), qRed(other))
+               && between(qGreen(color), qGreen(one), qGreen(other))
+               && between(qBlue(color), qBlue(one), qBlue(other));
+    };
+    // Whether the rows between y0 and y1 (both left out) part no data from first to last:
+    // a seam of at most MaximumGridLine rows between like data of rows y0 and y1 (below a seam
+    // crossed in row y0, the seam goes on), or the blurred edge between two cells.
     const auto seamBetween = [&](int y0, int y1, int first, int last) {
         const auto *above = reinterpret_cast<const QRgb *>(image.constScanLine(y0));
         const auto *below = reinterpret_cast<const QRgb *>(image.constScanLine(y1));
+        const bool narrow = y1 - y0 - 1 <= MaximumGridLine;
+        // A cell's edge is crossed along a cell's width, not a few pixels of noise.
+        const bool wide = last - first + 1 >= MinimumCell;
         bool belowData = false;
         for (int x = first; x <= last; ++x) {
             if (!isData(above[x]) || !isData(below[x])) {
                 continue;
             }
-            if (y1 > y0 + 1 && channelDistance(above[x], below[x]) > MaximumBridgedStep) {
-                return false;
-            }
             belowData = true;
-            for (int y = y0 + 1; y < y1; ++y) {
+            bool seam = narrow
+                        && (y1 == y0 + 1
+                            || channelDistance(above[x], below[x]) <= MaximumBridgedStep);
+            bool edge = wide;
+            for (int y = y0 + 1; y < y1 && (seam || edge); ++y) {
                 const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-                if (!isSeam(line[x], above[x])) {
-                    return false;
-                }
+                seam = seam && isSeam(line[x], above[x]);
+                edge = edge && isCellEdge(line[x], above[x], below[x]);
+            }
+            if (!seam && !edge) {
+                return false;
             }
         }
         return belowData || y1 == y0 + 1;
@@ -177,7 +205,7 @@ std::optional<QRect> findArea(const QImage &image, const BarStrip &strip,
     for (int y = 0; y < height; ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
         currentRow.clear();
-        std::array<std::size_t, MaximumGridLine + 1> cursors{};
+        std::array<std::size_t, LookedAbove> cursors{};
         const bool besideBar = y >= excluded.top() && y <= excluded.bottom();
         int x = 0;
         while (x < width) {
@@ -204,7 +232,28 @@ std::optional<QRect> findArea(const QImage &image, const BarStrip &strip,
                 }
                 if (next == x || next >= width || !data(next)
                     || channelDistance(line[next], line[end]) > MaximumBridgedStep) {
-                    break;
+                    // Across the edge between two cells to the next.
+                    next = x;
+                    while (next < width && next - x < MaximumCellEdge && !data(next)) {
+                        ++next;
+                    }
+                    const bool edge = next < width && data(next) && [&] {
+                        for (int at = x; at < next; ++at) {
+                            if (!isCellEdge(line[at], line[end], line[next])) {
+                                return false;
+                            }
+                        }
+                        // A cell beyond, not a few pixels of compression noise past a frame.
+                        for (int at = next; at < next + MinimumCell; ++at) {
+                            if (at >= width || !data(at)) {
+                                return false;
+                            }
+                        }
+                        return true;
+                    }();
+                    if (!edge) {
+                        break;
+                    }
                 }
                 x = next;
             }

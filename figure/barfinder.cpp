@@ -139,7 +139,7 @@ std::vector<FoundBar> findBars(const ScalePicture &picture, LabelReader *reader)
             bar.ticks = findTickLabels(picture, bar.strip, *reader);
             fitRange(bar);
         }
-        bar.area = findArea(image, bar.strip, colors);
+        bar.area = findArea(image, bar.strip, colors, !candidate.lossless);
         const double score = candidate.score * (bar.range ? RangeWeight : 1);
         ranked.push_back({ std::move(bar), score });
     }

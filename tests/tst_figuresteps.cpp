@@ -185,6 +185,7 @@ private Q_SLOTS:
     void strips();
     void areas_data();
     void areas();
+    void compressedCells();
     void stripSteps_data();
     void stripSteps();
     void compressedEnds_data();
@@ -427,6 +428,47 @@ void tst_FigureSteps::areas_data()
     }
     QTest::newRow("a margin in the map's light grey, crossed by grid lines")
             << margin << toGrey << QRect(61, 61, 158, 158);
+}
+
+void tst_FigureSteps::compressedCells()
+{
+    // A heat map of 5 x 5 cells of a rainbow map, neighbours far apart in it, framed in black
+    // and stored as a JPEG of quality 75: the blurred edges between the cells are in no
+    // colour of the map.
+    std::vector<QRgb> rainbow;
+    for (int i = 0; i < 256; ++i) {
+        rainbow.push_back(QColor::fromHsv(270 * i / 255, 255, 255).rgb());
+    }
+    QImage figure(420, 300, QImage::Format_RGB32);
+    figure.fill(Qt::white);
+    {
+        QPainter painter(&figure);
+        for (int row = 0; row < 5; ++row) {
+            for (int column = 0; column < 5; ++column) {
+                const std::size_t index = std::size_t((row * 97 + column * 151) % 256);
+                painter.fillRect(QRect(40 + 40 * column, 40 + 40 * row, 40, 40),
+                                 QColor(rainbow[index]));
+            }
+        }
+        painter.fillRect(QRect(38, 38, 204, 2), Qt::black);
+        painter.fillRect(QRect(38, 240, 204, 2), Qt::black);
+        painter.fillRect(QRect(38, 38, 2, 204), Qt::black);
+        painter.fillRect(QRect(240, 38, 2, 204), Qt::black);
+        painter.fillRect(QRect(380, 40, 20, 200), Qt::gray);
+    }
+    BarStrip strip;
+    strip.rect = QRect(380, 40, 20, 200);
+    const std::optional<QRect> found = findArea(compressed(figure), strip, rainbow, true);
+    QVERIFY(found);
+    const QRect area(40, 40, 200, 200);
+    QVERIFY2(std::abs(found->left() - area.left()) <= 2 && std::abs(found->top() - area.top()) <= 2
+                     && std::abs(found->right() - area.right()) <= 2
+                     && std::abs(found->bottom() - area.bottom()) <= 2,
+             qPrintable(QStringLiteral("area %1, %2, %3 x %4")
+                                .arg(found->x())
+                                .arg(found->y())
+                                .arg(found->width())
+                                .arg(found->height())));
 }
 
 void tst_FigureSteps::areas()
