@@ -48,6 +48,8 @@ constexpr int MaximumBlendedRows = 3;
 // Beyond a blended end row, the strip's frame or background: as near as this (largest channel
 // difference) to a colour right beside the strip.
 constexpr int FrameLike = 24;
+// An end row this near (largest channel difference) to the frame beyond it is in its colour.
+constexpr int HiddenEndLevel = 2;
 // End rows beside which the strip's sides have given way to an end triangle's outline are taken
 // off, at most this many: the base of the triangle.
 constexpr int MaximumTriangleBase = 3;
@@ -705,11 +707,16 @@ void trimBlendedEnds(const FigureGrid &grid, const RunTolerance &tolerance, Stac
     // end in a colour of its own is the strip running on (a tick mark over its edge kept it
     // out), and the steps before it are the colour map's own (one that changes fast at its end,
     // drawn from a coarse table a colour every pixel or two).
-    const auto beyondIsFrame = [&](int beyond) {
+    const auto beyondIsFrame = [&](int end, int beyond) {
         if (tolerance.compressed || beyond < 0 || beyond >= grid.height()) {
             return true;
         }
         const QRgb color = rowColorOf(grid, stack, beyond);
+        // An end row in the very colour of what lies beyond is no blend with it: the strip's
+        // own end in its frame's colour (a dark map's black end), left to be reached below.
+        if (channelDistance(rowColorOf(grid, stack, end), color) <= HiddenEndLevel) {
+            return false;
+        }
         for (const int x : { stack.first - 2, stack.first - 1, stack.last + 1, stack.last + 2 }) {
             if (x >= 0 && x < grid.width()
                 && channelDistance(grid.at(x, beyond), color) <= FrameLike) {
@@ -719,12 +726,12 @@ void trimBlendedEnds(const FigureGrid &grid, const RunTolerance &tolerance, Stac
         return false;
     };
     for (int pass = 0; pass < MaximumBlendedRows && y1 - y0 > 8 && step(y0) > limit
-                       && beyondIsFrame(y0 - 1 - pass);
+                       && beyondIsFrame(y0, y0 - 1 - pass);
          ++pass) {
         ++y0;
     }
     for (int pass = 0; pass < MaximumBlendedRows && y1 - y0 > 8 && step(y1 - 1) > limit
-                       && beyondIsFrame(y1 + 1 + pass);
+                       && beyondIsFrame(y1, y1 + 1 + pass);
          ++pass) {
         --y1;
     }

@@ -223,6 +223,8 @@ void tst_BarFinder::figureRows()
     QTest::newRow("GMT, vertical") << QStringLiteral("gmt");
     QTest::newRow("GMT, horizontal, logarithmic, JPEG, a saturated end")
             << QStringLiteral("gmt-jpeg-log");
+    QTest::newRow("gnuplot, horizontal, a black end inside a black frame")
+            << QStringLiteral("gnuplot-dark-end");
 }
 
 void tst_BarFinder::findsTheBar_data()

@@ -831,6 +831,10 @@ def test_set():
         # A JPEG whose bar hardly changes colour over its last quarter (a saturated red end).
         "gmt-jpeg-log": figure("GMT", "diverging", "horizontal", values="log", size=(8, 6),
                                dpi=300, fmt="jpeg"),
+        # A black low end inside the colour box's black frame, the box's colours stepping
+        # coarsely there.
+        "gnuplot-dark-end": figure("gnuplot", "perceptual2", "horizontal", values="large",
+                                   size=(500, 380)),
     }
     for name, plan in figures.items():
         plan["name"] = name
