@@ -997,6 +997,69 @@ QRgb regionBackground(const QImage &image, const QRect &region)
     return n == 0 ? qRgb(255, 255, 255) : qRgb(int(red / n), int(green / n), int(blue / n));
 }
 
+// The components shaped like tick marks: narrow along the bar, starting at the frame. Labels
+// printed right against a strip start there too, and their narrow glyphs ("1", "0", a minus
+// sign) are text, not marks: beside a horizontal bar, a glyph of a row of text (aligned with a
+// neighbour of at least half its height a character's gap away); beside a vertical one, a
+// minus sign right before a glyph of its line (a little farther where other labels' glyphs
+// start at the frame, as no label does beyond tick marks). A glyph of text is no solid bar as
+// a tick mark is: two minor tick marks close together stay marks.
+std::vector<bool> tickMarks(const InkMap &ink, int maximumWidth, int maximumLength,
+                            int maximumGlyph, bool vertical)
+{
+    const std::vector<Component> &components = ink.components;
+    const auto solid = [](const Component &c) {
+        return c.count >= SolidMark * c.uExtent() * c.vExtent();
+    };
+    const auto startsAtFrame = [&](const Component &c) {
+        return c.vMin <= ink.frameEnd + TickGap;
+    };
+    const auto isGlyph = [&](const Component &c) {
+        return c.uExtent() <= maximumGlyph && c.vExtent() <= maximumGlyph;
+    };
+    // Glyphs too wide for marks at the frame: the labels are printed against it.
+    const bool textAtFrame =
+            std::any_of(components.begin(), components.end(), [&](const Component &c) {
+                return startsAtFrame(c) && isGlyph(c) && c.uExtent() > maximumWidth && !solid(c);
+            });
+    const auto besideText = [&](const Component &c, const Component &glyph) {
+        if (solid(glyph) && (vertical || solid(c))) {
+            return false;
+        }
+        if (vertical) {
+            const int gap = glyph.vMin - c.vMax - 1;
+            return c.uMin >= glyph.uMin && c.uMax <= glyph.uMax && gap >= 0
+                   && gap <= (textAtFrame ? std::max(2, glyph.uExtent() / 4)
+                                          : std::max(1, glyph.uExtent() / 8))
+                   && c.vExtent() <= glyph.uExtent() && 3 * c.uExtent() <= glyph.uExtent();
+        }
+        const int gap = std::max(c.uMin, glyph.uMin) - std::min(c.uMax, glyph.uMax) - 1;
+        const int overlap = std::min(c.vMax, glyph.vMax) - std::max(c.vMin, glyph.vMin) + 1;
+        return (std::abs(c.vMin - glyph.vMin) <= 1 || std::abs(c.vMax - glyph.vMax) <= 1)
+               && 2 * overlap >= std::max(c.vExtent(), glyph.vExtent()) && gap >= 0
+               && gap <= CharacterGap * std::max(c.vExtent(), glyph.vExtent());
+    };
+    std::vector<bool> isTick(components.size());
+    // The glyphs near the frame that a mark's neighbours would be; in noise, too many to look
+    // at pairwise, and no labels are read there anyway.
+    std::vector<const Component *> near;
+    for (const Component &c : components) {
+        if (isGlyph(c) && c.vMin <= ink.frameEnd + TickGap + maximumLength) {
+            near.push_back(&c);
+        }
+    }
+    const bool readable = near.size() <= MaximumGlyphs;
+    for (std::size_t i = 0; i < components.size(); ++i) {
+        const Component &c = components[i];
+        isTick[i] = startsAtFrame(c) && c.uExtent() <= maximumWidth
+                    && c.vExtent() <= maximumLength;
+        for (std::size_t j = 0; readable && j < near.size() && isTick[i]; ++j) {
+            isTick[i] = near[j] == &c || !besideText(c, *near[j]);
+        }
+    }
+    return isTick;
+}
+
 } // namespace
 
 std::optional<LocatedLabel> locateFactor(const ScalePicture &picture, const BarStrip &strip,
@@ -1180,69 +1243,6 @@ std::optional<LocatedLabel> locateFactor(const ScalePicture &picture, const BarS
         factor.exponent = crop(exponent);
     }
     return factor;
-}
-
-// The components shaped like tick marks: narrow along the bar, starting at the frame. Labels
-// printed right against a strip start there too, and their narrow glyphs ("1", "0", a minus
-// sign) are text, not marks: beside a horizontal bar, a glyph of a row of text (aligned with a
-// neighbour of at least half its height a character's gap away); beside a vertical one, a
-// minus sign right before a glyph of its line (a little farther where other labels' glyphs
-// start at the frame, as no label does beyond tick marks). A glyph of text is no solid bar as
-// a tick mark is: two minor tick marks close together stay marks.
-std::vector<bool> tickMarks(const InkMap &ink, int maximumWidth, int maximumLength,
-                            int maximumGlyph, bool vertical)
-{
-    const std::vector<Component> &components = ink.components;
-    const auto solid = [](const Component &c) {
-        return c.count >= SolidMark * c.uExtent() * c.vExtent();
-    };
-    const auto startsAtFrame = [&](const Component &c) {
-        return c.vMin <= ink.frameEnd + TickGap;
-    };
-    const auto isGlyph = [&](const Component &c) {
-        return c.uExtent() <= maximumGlyph && c.vExtent() <= maximumGlyph;
-    };
-    // Glyphs too wide for marks at the frame: the labels are printed against it.
-    const bool textAtFrame =
-            std::any_of(components.begin(), components.end(), [&](const Component &c) {
-                return startsAtFrame(c) && isGlyph(c) && c.uExtent() > maximumWidth && !solid(c);
-            });
-    const auto besideText = [&](const Component &c, const Component &glyph) {
-        if (solid(glyph) && (vertical || solid(c))) {
-            return false;
-        }
-        if (vertical) {
-            const int gap = glyph.vMin - c.vMax - 1;
-            return c.uMin >= glyph.uMin && c.uMax <= glyph.uMax && gap >= 0
-                   && gap <= (textAtFrame ? std::max(2, glyph.uExtent() / 4)
-                                          : std::max(1, glyph.uExtent() / 8))
-                   && c.vExtent() <= glyph.uExtent() && 3 * c.uExtent() <= glyph.uExtent();
-        }
-        const int gap = std::max(c.uMin, glyph.uMin) - std::min(c.uMax, glyph.uMax) - 1;
-        const int overlap = std::min(c.vMax, glyph.vMax) - std::max(c.vMin, glyph.vMin) + 1;
-        return (std::abs(c.vMin - glyph.vMin) <= 1 || std::abs(c.vMax - glyph.vMax) <= 1)
-               && 2 * overlap >= std::max(c.vExtent(), glyph.vExtent()) && gap >= 0
-               && gap <= CharacterGap * std::max(c.vExtent(), glyph.vExtent());
-    };
-    std::vector<bool> isTick(components.size());
-    // The glyphs near the frame that a mark's neighbours would be; in noise, too many to look
-    // at pairwise, and no labels are read there anyway.
-    std::vector<const Component *> near;
-    for (const Component &c : components) {
-        if (isGlyph(c) && c.vMin <= ink.frameEnd + TickGap + maximumLength) {
-            near.push_back(&c);
-        }
-    }
-    const bool readable = near.size() <= MaximumGlyphs;
-    for (std::size_t i = 0; i < components.size(); ++i) {
-        const Component &c = components[i];
-        isTick[i] = startsAtFrame(c) && c.uExtent() <= maximumWidth
-                    && c.vExtent() <= maximumLength;
-        for (std::size_t j = 0; readable && j < near.size() && isTick[i]; ++j) {
-            isTick[i] = near[j] == &c || !besideText(c, *near[j]);
-        }
-    }
-    return isTick;
 }
 
 std::vector<LocatedLabel> locateTickLabels(const ScalePicture &picture, const BarStrip &strip,

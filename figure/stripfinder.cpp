@@ -725,13 +725,16 @@ void trimBlendedEnds(const FigureGrid &grid, const RunTolerance &tolerance, Stac
         }
         return false;
     };
+    // What lies beyond is the row beyond each end as found, however many rows come off.
+    const int beforeFirst = y0 - 1;
+    const int afterLast = y1 + 1;
     for (int pass = 0; pass < MaximumBlendedRows && y1 - y0 > 8 && step(y0) > limit
-                       && beyondIsFrame(y0, y0 - 1 - pass);
+                       && beyondIsFrame(y0, beforeFirst);
          ++pass) {
         ++y0;
     }
     for (int pass = 0; pass < MaximumBlendedRows && y1 - y0 > 8 && step(y1 - 1) > limit
-                       && beyondIsFrame(y1, y1 + 1 + pass);
+                       && beyondIsFrame(y1, afterLast);
          ++pass) {
         --y1;
     }
@@ -1100,8 +1103,6 @@ void findIn(const QImage &image, const FigureGrid &grid, const RunTolerance &tol
     }
 }
 
-} // namespace
-
 // A strip of a compressed picture, cut short at an end where the tight search lost it in
 // noise (a block edge of the compression across a strip that hardly changes colour), taken
 // on to where the loose search found the same strip's end, when that lies clearly farther.
@@ -1127,6 +1128,8 @@ void reachFurther(BarStrip &strip, const BarStrip &loose)
     }
     strip.rect = reached;
 }
+
+} // namespace
 
 std::vector<StripCandidate> findStrips(const QImage &image)
 {
