@@ -728,6 +728,73 @@ std::vector<bool> titleGlyphs(const std::vector<const Component *> &glyphs, int 
     return result;
 }
 
+// Labels a figure crowds along a horizontal bar come little more than a character's gap
+// apart and join into one run. A run that parts at its widest gaps into at least
+// MinimumCrowded pieces of one width, evenly spaced (labels printed in one format at even
+// steps), each of at least two glyphs, is those labels; the parting gaps are wider than every
+// gap left inside a piece, and at least CrowdedGap pixels.
+constexpr std::size_t MinimumCrowded = 3;
+constexpr int CrowdedGap = 2;
+constexpr double CrowdedEvenness = 0.05;
+
+std::vector<std::vector<const Component *>>
+splitCrowded(const std::vector<const Component *> &run)
+{
+    std::vector<int> gaps(run.size(), 0);
+    int end = run.front()->uMax;
+    for (std::size_t i = 1; i < run.size(); ++i) {
+        gaps[i] = run[i]->uMin - end - 1;
+        end = std::max(end, run[i]->uMax);
+    }
+    std::vector<int> partings(gaps.begin() + 1, gaps.end());
+    std::sort(partings.begin(), partings.end(), std::greater<>());
+    partings.erase(std::unique(partings.begin(), partings.end()), partings.end());
+    for (const int parting : partings) {
+        if (parting < CrowdedGap) {
+            break;
+        }
+        std::vector<std::vector<const Component *>> pieces(1);
+        for (std::size_t i = 0; i < run.size(); ++i) {
+            if (i > 0 && gaps[i] >= parting) {
+                pieces.emplace_back();
+            }
+            pieces.back().push_back(run[i]);
+        }
+        if (pieces.size() < MinimumCrowded) {
+            continue;
+        }
+        std::vector<int> from;
+        std::vector<int> to;
+        for (const auto &piece : pieces) {
+            int first = std::numeric_limits<int>::max();
+            int last = std::numeric_limits<int>::min();
+            for (const Component *c : piece) {
+                first = std::min(first, c->uMin);
+                last = std::max(last, c->uMax);
+            }
+            from.push_back(first);
+            to.push_back(last);
+        }
+        const auto few = [](const auto &piece) { return piece.size() < 2; };
+        if (std::any_of(pieces.begin(), pieces.end(), few)) {
+            continue;
+        }
+        const std::size_t n = pieces.size();
+        const double spacing = (from[n - 1] + to[n - 1] - from[0] - to[0]) / 2.0 / (n - 1);
+        const double slack = std::max(2.0, CrowdedEvenness * spacing);
+        bool even = true;
+        for (std::size_t k = 0; k < n && even; ++k) {
+            const double middle = (from[k] + to[k]) / 2.0;
+            even = std::abs(middle - (from[0] + to[0]) / 2.0 - k * spacing) <= slack
+                   && std::abs((to[k] - from[k]) - (to[0] - from[0])) <= slack;
+        }
+        if (even) {
+            return pieces;
+        }
+    }
+    return {run};
+}
+
 bool overlaps(int a0, int a1, int b0, int b1)
 {
     return a0 <= b1 && b0 <= a1;
@@ -1395,6 +1462,15 @@ std::vector<LocatedLabel> locateTickLabels(const ScalePicture &picture, const Ba
         }
         labels.back().push_back(c);
         end = std::max(end, c->uMax);
+    }
+    if (!vertical) {
+        std::vector<std::vector<const Component *>> parted;
+        for (const auto &run : labels) {
+            for (auto &piece : splitCrowded(run)) {
+                parted.push_back(std::move(piece));
+            }
+        }
+        labels = std::move(parted);
     }
 
     const int margin = std::max(2, height / 3);

@@ -557,6 +557,17 @@ void tst_TickLabelFinder::labels_data()
             << overPlot
             << tens << tensTexts << tensValues << tensPositions;
 
+    // Labels a small figure crowds together, a few pixels apart where characters are one or two.
+    QTest::newRow("horizontal bar, crowded labels of one format")
+            << horizontal
+            << QList<DrawnLabel>{ { QStringLiteral("0.000002"), 75 },
+                                  { QStringLiteral("0.000004"), 145 },
+                                  { QStringLiteral("0.000006"), 215 },
+                                  { QStringLiteral("0.000008"), 285 } }
+            << QStringList{ QStringLiteral("0.000002"), QStringLiteral("0.000004"),
+                            QStringLiteral("0.000006"), QStringLiteral("0.000008") }
+            << QList<double>{ 2e-6, 4e-6, 6e-6, 8e-6 } << QList<int>{ 75, 145, 215, 285 };
+
     // Without tick marks, labels laid out by their boxes a few pixels off their values; the
     // first and the last at the strip's end pixels.
     Style unmarked;
