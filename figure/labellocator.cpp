@@ -731,14 +731,15 @@ std::vector<bool> titleGlyphs(const std::vector<const Component *> &glyphs, int 
 // Labels a figure crowds along a horizontal bar come little more than a character's gap
 // apart and join into one run. A run that parts at its widest gaps into at least
 // MinimumCrowded pieces of one width, evenly spaced (labels printed in one format at even
-// steps), each of at least two glyphs, is those labels; the parting gaps are wider than every
-// gap left inside a piece, and at least CrowdedGap pixels.
+// steps), each of at least two glyphs and each centred at a tick mark, is those labels; the
+// parting gaps are wider than every gap left inside a piece, and at least CrowdedGap pixels.
+// (A single label's groups of digits, "100 000 000", do not stand at marks.)
 constexpr std::size_t MinimumCrowded = 3;
 constexpr int CrowdedGap = 2;
 constexpr double CrowdedEvenness = 0.05;
 
 std::vector<std::vector<const Component *>>
-splitCrowded(const std::vector<const Component *> &run)
+splitCrowded(const std::vector<const Component *> &run, const std::vector<Tick> &ticks)
 {
     std::vector<int> gaps(run.size(), 0);
     int end = run.front()->uMax;
@@ -763,6 +764,8 @@ splitCrowded(const std::vector<const Component *> &run)
         if (pieces.size() < MinimumCrowded) {
             continue;
         }
+        // Along a horizontal bar, u runs with the picture's columns.
+        const int offset = run.front()->box.left() - run.front()->uMin;
         std::vector<int> from;
         std::vector<int> to;
         for (const auto &piece : pieces) {
@@ -782,11 +785,17 @@ splitCrowded(const std::vector<const Component *> &run)
         const std::size_t n = pieces.size();
         const double spacing = (from[n - 1] + to[n - 1] - from[0] - to[0]) / 2.0 / (n - 1);
         const double slack = std::max(2.0, CrowdedEvenness * spacing);
+        const auto atMark = [&](double middle) {
+            return std::any_of(ticks.begin(), ticks.end(), [&](const Tick &tick) {
+                return std::abs(tick.position - middle) <= slack;
+            });
+        };
         bool even = true;
         for (std::size_t k = 0; k < n && even; ++k) {
             const double middle = (from[k] + to[k]) / 2.0;
             even = std::abs(middle - (from[0] + to[0]) / 2.0 - k * spacing) <= slack
-                   && std::abs((to[k] - from[k]) - (to[0] - from[0])) <= slack;
+                   && std::abs((to[k] - from[k]) - (to[0] - from[0])) <= slack
+                   && atMark(middle + offset);
         }
         if (even) {
             return pieces;
@@ -1463,10 +1472,14 @@ std::vector<LocatedLabel> locateTickLabels(const ScalePicture &picture, const Ba
         labels.back().push_back(c);
         end = std::max(end, c->uMax);
     }
-    if (!vertical) {
+    if (!vertical && !labels.empty()) {
+        std::vector<Tick> marks = ticks;
+        if (marks.empty()) {
+            marks = inwardTicks(picture, strip, side, maximumTickWidth);
+        }
         std::vector<std::vector<const Component *>> parted;
         for (const auto &run : labels) {
-            for (auto &piece : splitCrowded(run)) {
+            for (auto &piece : splitCrowded(run, marks)) {
                 parted.push_back(std::move(piece));
             }
         }

@@ -1,4 +1,5 @@
 #include "barstrip.h"
+#include "labellocator.h"
 #include "labelreader.h"
 #include "scalepicture.h"
 #include "ticklabelfinder.h"
@@ -338,6 +339,8 @@ class tst_TickLabelFinder : public QObject
 private Q_SLOTS:
     void labels_data();
     void labels();
+    void labelsApart_data();
+    void labelsApart();
     void preparedCrop();
 };
 
@@ -666,6 +669,42 @@ void tst_TickLabelFinder::labels()
                                     .arg(labels[i].position)
                                     .arg(positions[int(i)])));
         QCOMPARE(labels[i].at, figure.strip.pointAt(qRound(labels[i].position)));
+    }
+}
+
+// Where one label ends and the next begins along a horizontal bar, without reading them.
+void tst_TickLabelFinder::labelsApart_data()
+{
+    QTest::addColumn<QList<DrawnLabel>>("drawn");
+    QTest::addColumn<int>("located");
+
+    QTest::newRow("crowded labels of one format, each at its mark")
+            << QList<DrawnLabel>{ { QStringLiteral("0.000002"), 75 },
+                                  { QStringLiteral("0.000004"), 145 },
+                                  { QStringLiteral("0.000006"), 215 },
+                                  { QStringLiteral("0.000008"), 285 } }
+            << 4;
+    // The groups of one label's digits are as alike, but only the label stands at a mark.
+    QTest::newRow("digits grouped by spaces")
+            << QList<DrawnLabel>{ { QStringLiteral("100 000 000"), 80 },
+                                  { QStringLiteral("200 000 000"), 200 },
+                                  { QStringLiteral("300 000 000"), 320 } }
+            << 3;
+}
+
+void tst_TickLabelFinder::labelsApart()
+{
+    QFETCH(QList<DrawnLabel>, drawn);
+    QFETCH(int, located);
+
+    Style horizontal;
+    horizontal.orientation = Qt::Horizontal;
+    const Figure figure = drawFigure(horizontal, drawn);
+    const std::vector<LocatedLabel> labels =
+            locateTickLabels(ScalePicture(figure.image), figure.strip, BarSide::After);
+    QCOMPARE(int(labels.size()), located);
+    for (int i = 0; i < located; ++i) {
+        QVERIFY(std::abs(labels[size_t(i)].position - drawn[i].at) <= 1.0);
     }
 }
 
