@@ -75,6 +75,8 @@ constexpr int MinimumDigitHeight = 5;
 // end of a vertical bar, or below (above) the labels within FactorReach text heights of the
 // end of a horizontal one.
 constexpr int FactorDistance = 3;
+// An end triangle is at most this many times as long as the bar is thick.
+constexpr int TriangleLength = 2;
 constexpr int FactorReach = 6;
 // Glyphs of one label on a horizontal bar are at most this many text heights apart; labels
 // are farther apart.
@@ -1175,9 +1177,20 @@ std::optional<LocatedLabel> locateFactor(const ScalePicture &picture, const BarS
         while (bottom >= 0 && rect.top() - bottom <= EndLineDepth && rowIsLine(bottom)) {
             --bottom;
         }
+        // An end triangle over the bar puts the factor above its tip.
+        const QRect above(rect.left(), std::max(0, bottom - FactorDistance * height),
+                          rect.width(), FactorDistance * height);
+        const QRgb paper = regionBackground(image, above.intersected(image.rect()));
+        int tip = bottom + 1;
+        while (tip > 0 && bottom - tip < TriangleLength * rect.width()
+               && distance(image.pixel(rect.center().x(), tip - 1), paper) >= MarkDifference) {
+            --tip;
+        }
+        const bool triangle = tip <= bottom;
         region = QRect(QPoint(std::min(rect.left(), labelBoxes.left()) - FactorReach * height,
-                              rect.top() - FactorDistance * height),
-                       QPoint(std::max(rect.right(), labelBoxes.right()) + height, bottom));
+                              (triangle ? tip : rect.top()) - FactorDistance * height),
+                       QPoint(std::max(rect.right(), labelBoxes.right()) + height,
+                              triangle ? tip - 1 : bottom));
     } else {
         const int left = rect.right() - FactorReach * height;
         const int right = rect.right() + FactorReach * height;

@@ -225,6 +225,8 @@ void tst_BarFinder::figureRows()
             << QStringLiteral("gmt-jpeg-log");
     QTest::newRow("gnuplot, horizontal, a black end inside a black frame")
             << QStringLiteral("gnuplot-dark-end");
+    QTest::newRow("matplotlib, a factor for all labels above an end triangle")
+            << QStringLiteral("matplotlib-factor-triangle");
 }
 
 void tst_BarFinder::findsTheBar_data()

@@ -835,6 +835,10 @@ def test_set():
         # coarsely there.
         "gnuplot-dark-end": figure("gnuplot", "perceptual2", "horizontal", values="large",
                                    size=(500, 380)),
+        # A factor printed for all labels ("1e-6") above the end triangle of a tall bar.
+        "matplotlib-factor-triangle": figure("matplotlib", "perceptual", "vertical",
+                                             values="tiny", extend=True, size=(800, 800),
+                                             dpi=130, mpl_plot="pcolormesh"),
     }
     for name, plan in figures.items():
         plan["name"] = name
