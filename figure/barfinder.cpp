@@ -139,7 +139,8 @@ std::vector<FoundBar> findBars(const ScalePicture &picture, LabelReader *reader)
             bar.ticks = findTickLabels(picture, bar.strip, *reader);
             fitRange(bar);
         }
-        bar.area = findArea(image, bar.strip, colors, !candidate.lossless);
+        // A strip may come out of a JPEG exact to the level where the data beside it does not.
+        bar.area = findArea(image, bar.strip, colors, !candidate.lossless || picture.isLossy());
         const double score = candidate.score * (bar.range ? RangeWeight : 1);
         ranked.push_back({ std::move(bar), score });
     }

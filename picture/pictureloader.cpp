@@ -142,7 +142,8 @@ std::optional<QByteArray> readAtMost(const std::function<qint64(char *, qint64)>
     return bytes;
 }
 
-QImage decodeAnyFormat(const QByteArray &bytes)
+// The picture of a file in any format Qt reads; lossy when the format stores it with loss.
+ScalePicture decodeAnyFormat(const QByteArray &bytes)
 {
     QImageReader::setAllocationLimit(AllocationLimitMegabytes);
     QBuffer buffer;
@@ -202,7 +203,9 @@ QImage decodeAnyFormat(const QByteArray &bytes)
     if (!shortfall.isEmpty()) {
         throwInvalid(shortfall);
     }
-    return image;
+    ScalePicture picture(image);
+    picture.setLossy(format == "jpeg");
+    return picture;
 }
 
 } // namespace
@@ -223,7 +226,7 @@ ScalePicture decodePicture(const QByteArray &bytes, PictureFormats formats)
         if (looksLikeAnymap(bytes)) {
             return ScalePicture(decodeAnymapImage(bytes));
         }
-        return ScalePicture(decodeAnyFormat(bytes));
+        return decodeAnyFormat(bytes);
     } catch (const std::bad_alloc &) {
         throw PictureError(PictureError::Kind::OutOfMemory, QString(),
                            QStringLiteral("not enough memory"));

@@ -130,5 +130,6 @@ ScalePicture ScalePicture::overWhite() const
     }
     ScalePicture shown;
     shown.m_image = m_overWhite;
+    shown.m_lossy = m_lossy;
     return shown;
 }

@@ -31,8 +31,14 @@ public:
     /// its black text on black otherwise. The same picture when every pixel was opaque.
     ScalePicture overWhite() const;
 
+    /// Whether the file stored the picture with loss (JPEG): every pixel carries a little
+    /// compression noise, most of all beside edges. False for a picture made from an image.
+    bool isLossy() const { return m_lossy; }
+    void setLossy(bool lossy) { m_lossy = lossy; }
+
 private:
     QImage m_image;
+    bool m_lossy = false;
     // Only for an image with transparent pixels: the image blended onto white.
     QImage m_overWhite;
 };

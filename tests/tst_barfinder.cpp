@@ -227,6 +227,8 @@ void tst_BarFinder::figureRows()
             << QStringLiteral("gnuplot-dark-end");
     QTest::newRow("matplotlib, a factor for all labels above an end triangle")
             << QStringLiteral("matplotlib-factor-triangle");
+    QTest::newRow("matplotlib, JPEG, large cells at low resolution")
+            << QStringLiteral("matplotlib-jpeg-cells");
 }
 
 void tst_BarFinder::findsTheBar_data()
@@ -252,6 +254,17 @@ void tst_BarFinder::findsTheBar()
     const int across = truth.json.value(QLatin1String("format")).toString() == u"jpeg" ? 4 : 2;
     QVERIFY(std::abs(bar.thickness() - truth.json.value(QLatin1String("thickness")).toInt())
             <= across);
+    // The data area: every edge within 2 pixels.
+    QVERIFY2(bar.area, "no data area");
+    const QRect &area = *bar.area;
+    const QByteArray areaText = QByteArray::number(area.x()) + "," + QByteArray::number(area.y())
+                                + " " + QByteArray::number(area.width()) + "x"
+                                + QByteArray::number(area.height());
+    QVERIFY2(std::abs(area.left() - truth.area.left()) <= 2
+                     && std::abs(area.top() - truth.area.top()) <= 2
+                     && std::abs(area.right() - truth.area.right()) <= 2
+                     && std::abs(area.bottom() - truth.area.bottom()) <= 2,
+             "area " + areaText);
 }
 
 void tst_BarFinder::readsTheRange_data()

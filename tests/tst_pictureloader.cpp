@@ -226,50 +226,59 @@ void tst_PictureLoader::reads_data()
     QTest::addColumn<QSize>("size");
     // Every pixel, top row first.
     QTest::addColumn<QList<int>>("pixels");
+    // Stored with loss: only a JPEG.
+    QTest::addColumn<bool>("lossy");
 
     const QList<int> threeByTwoPixels{ Orange, White, Blue, Blue, White, Orange };
-    QTest::newRow("PNG") << encoded(threeByTwo(), "PNG") << QSize(3, 2) << threeByTwoPixels;
-    QTest::newRow("BMP") << encoded(threeByTwo(), "BMP") << QSize(3, 2) << threeByTwoPixels;
-    QTest::newRow("PPM") << encoded(threeByTwo(), "PPM") << QSize(3, 2) << threeByTwoPixels;
+    QTest::newRow("PNG") << encoded(threeByTwo(), "PNG") << QSize(3, 2) << threeByTwoPixels
+                         << false;
+    QTest::newRow("BMP") << encoded(threeByTwo(), "BMP") << QSize(3, 2) << threeByTwoPixels
+                         << false;
+    QTest::newRow("PPM") << encoded(threeByTwo(), "PPM") << QSize(3, 2) << threeByTwoPixels
+                         << false;
     // 257 times an 8-bit value is the same value in 16 bits.
     QImage deep(2, 1, QImage::Format_RGBX64);
     deep.setPixelColor(0, 0, QColor::fromRgba64(254 * 257, 51 * 257, 1 * 257));
     deep.setPixelColor(1, 0, QColor::fromRgba64(65535, 65535, 65535));
     QTest::newRow("16-bit PNG") << encoded(deep, "PNG") << QSize(2, 1)
-                                << QList<int>{ Orange, White };
+                                << QList<int>{ Orange, White } << false;
     // Transparency is dropped, not blended: every pixel reads as its stored colour.
     QImage seeThrough(2, 1, QImage::Format_ARGB32);
     seeThrough.setPixel(0, 0, qRgba(254, 51, 1, 0));
     seeThrough.setPixel(1, 0, qRgba(0, 0, 255, 128));
     QTest::newRow("PNG with transparency")
-            << encoded(seeThrough, "PNG") << QSize(2, 1) << QList<int>{ Orange, Blue };
+            << encoded(seeThrough, "PNG") << QSize(2, 1) << QList<int>{ Orange, Blue } << false;
     QImage grey(16, 16, QImage::Format_RGB32);
     grey.fill(qRgb(128, 128, 128));
-    QTest::newRow("JPEG") << encoded(grey, "JPEG", 100) << QSize(16, 16) << QList<int>(256, Grey);
+    QTest::newRow("JPEG") << encoded(grey, "JPEG", 100) << QSize(16, 16) << QList<int>(256, Grey)
+                          << true;
     // 45644 of 65535 is 177.6 of 255: 178 in every format, PNG and greymap alike.
     constexpr int Grey178 = 178 * 65793;
     QImage deepGrey(1, 1, QImage::Format_Grayscale16);
     *reinterpret_cast<quint16 *>(deepGrey.scanLine(0)) = 45644;
     QTest::newRow("16-bit grey PNG")
-            << encoded(deepGrey, "PNG") << QSize(1, 1) << QList<int>{ Grey178 };
-    QTest::newRow("16-bit greymap")
-            << QByteArray("P5\n1 1\n65535\n\xb2\x4c", 15) << QSize(1, 1) << QList<int>{ Grey178 };
-    QTest::newRow("16-bit plain greymap")
-            << QByteArray("P2\n1 1\n65535\n45644\n") << QSize(1, 1) << QList<int>{ Grey178 };
+            << encoded(deepGrey, "PNG") << QSize(1, 1) << QList<int>{ Grey178 } << false;
+    QTest::newRow("16-bit greymap") << QByteArray("P5\n1 1\n65535\n\xb2\x4c", 15) << QSize(1, 1)
+                                    << QList<int>{ Grey178 } << false;
+    QTest::newRow("16-bit plain greymap") << QByteArray("P2\n1 1\n65535\n45644\n") << QSize(1, 1)
+                                          << QList<int>{ Grey178 } << false;
     QTest::newRow("16-bit pixmap") << QByteArray("P6\n1 1\n65535\n\xb2\x4c\x00\x00\xff\xff", 19)
-                                   << QSize(1, 1) << QList<int>{ 178 + 255 * 65536 };
+                                   << QSize(1, 1) << QList<int>{ 178 + 255 * 65536 } << false;
     // 500 of 1000 is 127.5 of 255, which rounds up; 100 of 200 likewise.
-    QTest::newRow("greymap of maximum 1000") << QByteArray("P5\n2 1\n1000\n\x01\xf4\x03\xe7", 16)
-                                             << QSize(2, 1) << QList<int>{ 128 * 65793, White };
-    QTest::newRow("plain pixmap of maximum 200") << QByteArray("P3 1 1 200 100 0 200\n")
-                                                 << QSize(1, 1) << QList<int>{ 128 + 255 * 65536 };
+    QTest::newRow("greymap of maximum 1000")
+            << QByteArray("P5\n2 1\n1000\n\x01\xf4\x03\xe7", 16) << QSize(2, 1)
+            << QList<int>{ 128 * 65793, White } << false;
+    QTest::newRow("plain pixmap of maximum 200")
+            << QByteArray("P3 1 1 200 100 0 200\n") << QSize(1, 1)
+            << QList<int>{ 128 + 255 * 65536 } << false;
     QTest::newRow("GIF") << gif(WholeLzw) << QSize(4, 2)
-                         << QList<int>{ Orange, White, Blue, Green, Green, Blue, White, Orange };
+                         << QList<int>{ Orange, White, Blue, Green, Green, Blue, White, Orange }
+                         << false;
     QList<int> stripes;
     for (int i = 0; i < 32; ++i) {
         stripes.append(i % 16 < 8 ? 0 : White);
     }
-    QTest::newRow("XBM") << xbm(4) << QSize(8, 4) << stripes;
+    QTest::newRow("XBM") << xbm(4) << QSize(8, 4) << stripes << false;
 }
 
 void tst_PictureLoader::reads()
@@ -277,6 +286,7 @@ void tst_PictureLoader::reads()
     QFETCH(QByteArray, bytes);
     QFETCH(QSize, size);
     QFETCH(QList<int>, pixels);
+    QFETCH(bool, lossy);
 
     // Named .dat: the content decides the format, never the name.
     const ScalePicture picture = readPictureFile(write(QStringLiteral("figure.dat"), bytes));
@@ -289,6 +299,8 @@ void tst_PictureLoader::reads()
     }
     QCOMPARE(read, pixels);
     QCOMPARE(picture.pixel(size.width(), 0), -1);
+    QCOMPARE(picture.isLossy(), lossy);
+    QCOMPARE(picture.overWhite().isLossy(), lossy);
 }
 
 void tst_PictureLoader::refusesWhatCannotBeDecodedWhole_data()

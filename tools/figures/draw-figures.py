@@ -839,6 +839,10 @@ def test_set():
         "matplotlib-factor-triangle": figure("matplotlib", "perceptual", "vertical",
                                              values="tiny", extend=True, size=(800, 800),
                                              dpi=130, mpl_plot="pcolormesh"),
+        # Large cells of a JPEG at low resolution, their edges blurred into colours of no cell.
+        "matplotlib-jpeg-cells": figure("matplotlib", "rainbow", "horizontal",
+                                        values="positive", size=(560, 420), dpi=80, fmt="jpeg",
+                                        field="cells", seed=732),
     }
     for name, plan in figures.items():
         plan["name"] = name
