@@ -95,9 +95,9 @@ int positionOf(const BarStrip &strip, QPoint point)
     return strip.isVertical() ? point.y() : point.x();
 }
 
-void fitRange(FoundBar &bar)
+void fitRange(FoundBar &bar, const std::vector<double> &unreadMarks)
 {
-    const auto line = fitTicks(bar.ticks);
+    const auto line = fitTicks(bar.ticks, unreadMarks);
     if (!line) {
         return;
     }
@@ -119,7 +119,7 @@ std::vector<FoundBar> findBars(const ScalePicture &picture, LabelReader *reader)
 {
     const QImage &image = picture.image();
     std::vector<RankedBar> ranked;
-    for (const StripCandidate &candidate : findStrips(image)) {
+    for (const StripCandidate &candidate : findStrips(image, picture.isLossy())) {
         if (ranked.size() == MaximumBars) {
             break;
         }
@@ -136,11 +136,11 @@ std::vector<FoundBar> findBars(const ScalePicture &picture, LabelReader *reader)
             bar.steps = int(steps.size());
         }
         if (reader) {
-            bar.ticks = findTickLabels(picture, bar.strip, *reader);
-            fitRange(bar);
+            std::vector<double> unreadMarks;
+            bar.ticks = findTickLabels(picture, bar.strip, *reader, unreadMarks);
+            fitRange(bar, unreadMarks);
         }
-        // A strip may come out of a JPEG exact to the level where the data beside it does not.
-        bar.area = findArea(image, bar.strip, colors, !candidate.lossless || picture.isLossy());
+        bar.area = findArea(image, bar.strip, colors, !candidate.lossless);
         const double score = candidate.score * (bar.range ? RangeWeight : 1);
         ranked.push_back({ std::move(bar), score });
     }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -15,6 +16,14 @@ constexpr double MaximumMisfit = 1.5;
 // better than after any other choice.
 constexpr std::size_t MinimumAgreeing = 4;
 constexpr double ClearlyBetter = 2;
+// Labels step evenly where every step between neighbours is within this share of a whole
+// number of the smallest step (printed values are exact; read ones in log10 are not quite).
+constexpr double EvenStepSlack = 0.02;
+// The mark of a label not read stands for a value of the read labels' steps when the line
+// places it within this share of a step of that value (a label between two steps, "5" between
+// "0" and "10" or "2×10¹" between decades, lies a quarter step away at least); the line
+// fitted again must still place every label within MaximumMisfit.
+constexpr double MarkSlack = 0.1;
 
 struct Sample
 {
@@ -176,4 +185,59 @@ std::optional<TickLine> fitTicks(const std::vector<TickLabel> &ticks)
         return std::nullopt;
     }
     return choices.front().line;
+}
+
+std::optional<TickLine> fitTicks(const std::vector<TickLabel> &ticks,
+                                 const std::vector<double> &unreadMarks)
+{
+    const std::optional<TickLine> line = fitTicks(ticks);
+    if (!line || unreadMarks.empty()) {
+        return line;
+    }
+    // The read labels' values (log10 on a logarithmic bar) in order along the bar, and the
+    // smallest step between neighbours; every other step a whole number of it.
+    std::vector<Sample> read;
+    for (const TickLabel &tick : ticks) {
+        const double value = line->logarithmic ? std::log10(tick.value) : tick.value;
+        // Labels the line left out as misreadings take no part.
+        if (std::abs((value - line->offset) / line->slope - tick.position) <= MaximumMisfit) {
+            read.push_back({ tick.position, value });
+        }
+    }
+    std::sort(read.begin(), read.end(),
+              [](const Sample &a, const Sample &b) { return a.position < b.position; });
+    double step = std::numeric_limits<double>::infinity();
+    for (std::size_t i = 1; i < read.size(); ++i) {
+        step = std::min(step, std::abs(read[i].value - read[i - 1].value));
+    }
+    if (read.size() < 2 || !(step > 0) || !std::isfinite(step)) {
+        return line;
+    }
+    for (std::size_t i = 1; i < read.size(); ++i) {
+        const double steps = std::abs(read[i].value - read[i - 1].value) / step;
+        if (std::abs(steps - std::round(steps)) > EvenStepSlack) {
+            return line;
+        }
+    }
+    const double first = read.front().value;
+    const double lastSteps = std::round(std::abs(read.back().value - first) / step);
+    const double direction = read.back().value > first ? 1 : -1;
+    const std::size_t readCount = read.size();
+    for (const double mark : unreadMarks) {
+        const double at = (line->offset + line->slope * mark - first) / (direction * step);
+        const double whole = std::round(at);
+        const double value = first + direction * whole * step;
+        const bool near = std::abs(at - whole) <= MarkSlack;
+        const bool taken = std::any_of(read.begin(), read.end(), [&](const Sample &sample) {
+            return std::abs(sample.value - value) < step / 2;
+        });
+        if (near && !taken && whole >= -1 && whole <= lastSteps + 1) {
+            read.push_back({ mark, value });
+        }
+    }
+    if (read.size() == readCount) {
+        return line;
+    }
+    const auto refitted = fitSamples(read, line->logarithmic);
+    return refitted ? refitted : line;
 }

@@ -26,4 +26,14 @@ struct TickLine
 /// nothing, as do fewer than two labels.
 std::optional<TickLine> fitTicks(const std::vector<TickLabel> &ticks);
 
+/// As above, with the tick marks of labels beside the bar that could not be read (a raised
+/// exponent too small to make out): the labels read first give the line. Where they step
+/// evenly (every step between neighbours a whole number of the smallest, in value), a mark
+/// that the line places within a tenth of a step of a value of those steps, between the
+/// labels or one step beyond them, stands for that value, and the line is fitted once more
+/// with them all (kept when every label and mark lies within a pixel and a half of it). The
+/// marks only ever tighten a line the read labels give; alone they give none.
+std::optional<TickLine> fitTicks(const std::vector<TickLabel> &ticks,
+                                 const std::vector<double> &unreadMarks);
+
 #endif

@@ -1047,7 +1047,7 @@ void bridgeStacks(const FigureGrid &grid, const RunTolerance &tolerance, std::ve
 }
 
 void findIn(const QImage &image, const FigureGrid &grid, const RunTolerance &tolerance,
-            std::vector<StripCandidate> &found)
+            std::vector<StripCandidate> &found, bool lossy = false)
 {
     std::vector<Stack> stacks = stacksOf(grid, tolerance);
     if (tolerance.compressed) {
@@ -1065,7 +1065,8 @@ void findIn(const QImage &image, const FigureGrid &grid, const RunTolerance &tol
         trimBackground(grid, tolerance, stack);
         trimDetachedEnds(grid, tolerance, stack);
         const StripSides sides(grid, tolerance, stack);
-        const bool exact = drawnExactly(grid, stack);
+        // A JPEG may keep a strip's rows one colour to the level and still blur its ends.
+        const bool exact = !lossy && drawnExactly(grid, stack);
         extendEnds(grid, tolerance, sides, exact, stack);
         trimBlendedEnds(grid, tolerance, stack);
         // A strip drawn without loss has its ends where the earlier steps put them.
@@ -1131,7 +1132,7 @@ void reachFurther(BarStrip &strip, const BarStrip &loose)
 
 } // namespace
 
-std::vector<StripCandidate> findStrips(const QImage &image)
+std::vector<StripCandidate> findStrips(const QImage &image, bool lossy)
 {
     std::vector<StripCandidate> found;
     if (image.isNull()) {
@@ -1139,14 +1140,14 @@ std::vector<StripCandidate> findStrips(const QImage &image)
     }
     const FigureGrid upright(image, false);
     const FigureGrid turned(image, true);
-    findIn(image, upright, CleanPicture, found);
-    findIn(image, turned, CleanPicture, found);
+    findIn(image, upright, CleanPicture, found, lossy);
+    findIn(image, turned, CleanPicture, found, lossy);
     // The loose search finds the strips of a compressed picture, and in a clean one the same
     // strips as the tight search or a pixel or two into their frames: it replaces a strip of the
     // tight search only where noise has cut that one clearly short.
     std::vector<StripCandidate> loose;
-    findIn(image, upright, NoisyPicture, loose);
-    findIn(image, turned, NoisyPicture, loose);
+    findIn(image, upright, NoisyPicture, loose, lossy);
+    findIn(image, turned, NoisyPicture, loose, lossy);
     const std::size_t tight = found.size();
     for (const StripCandidate &candidate : loose) {
         bool replaces = true;

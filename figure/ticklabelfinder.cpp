@@ -146,7 +146,23 @@ void spreadOverStrip(std::vector<TickLabel> &labels, const BarStrip &strip)
     }
 }
 
-std::vector<TickLabel> readSide(std::vector<LocatedLabel> located, const BarStrip &strip,
+// The marks of the labels that gave no tick, at tick marks between the bar's ends.
+std::vector<double> marksUnread(const std::vector<LocatedLabel> &located,
+                                const std::vector<TickLabel> &labels)
+{
+    std::vector<double> marks;
+    for (const LocatedLabel &label : located) {
+        const bool read = std::any_of(labels.begin(), labels.end(), [&](const TickLabel &tick) {
+            return tick.position == label.position;
+        });
+        if (!read && label.hasTick && !label.isBeyondEnds && !label.isFactor) {
+            marks.push_back(label.position);
+        }
+    }
+    return marks;
+}
+
+std::vector<TickLabel> readSide(const std::vector<LocatedLabel> &located, const BarStrip &strip,
                                 LabelReader &reader)
 {
     std::vector<TickLabel> labels;
@@ -290,6 +306,14 @@ std::vector<LocatedLabel> withFactor(const ScalePicture &picture, const BarStrip
 std::vector<TickLabel> findTickLabels(const ScalePicture &picture, const BarStrip &strip,
                                       LabelReader &reader)
 {
+    std::vector<double> unread;
+    return findTickLabels(picture, strip, reader, unread);
+}
+
+std::vector<TickLabel> findTickLabels(const ScalePicture &picture, const BarStrip &strip,
+                                      LabelReader &reader, std::vector<double> &unreadMarks)
+{
+    unreadMarks.clear();
     if (!reader.isAvailable()) {
         return {};
     }
@@ -317,13 +341,15 @@ std::vector<TickLabel> findTickLabels(const ScalePicture &picture, const BarStri
         std::swap(after, before);
         std::swap(first, second);
     }
-    std::vector<TickLabel> labels =
-            readSide(withFactor(picture, strip, first, after), strip, reader);
+    const std::vector<LocatedLabel> firstSide = withFactor(picture, strip, first, after);
+    std::vector<TickLabel> labels = readSide(firstSide, strip, reader);
+    unreadMarks = marksUnread(firstSide, labels);
     if (labels.size() < 2 && inside(before) >= 2) {
-        std::vector<TickLabel> other =
-                readSide(withFactor(picture, strip, second, before), strip, reader);
+        const std::vector<LocatedLabel> secondSide = withFactor(picture, strip, second, before);
+        std::vector<TickLabel> other = readSide(secondSide, strip, reader);
         if (other.size() > labels.size()) {
             labels = other;
+            unreadMarks = marksUnread(secondSide, labels);
         }
     }
     return labels;

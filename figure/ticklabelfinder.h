@@ -15,4 +15,9 @@ class ScalePicture;
 std::vector<TickLabel> findTickLabels(const ScalePicture &picture, const BarStrip &strip,
                                       LabelReader &reader);
 
+/// As above; unreadMarks receives the positions along the bar of the tick marks whose labels
+/// (beside the same side, between the bar's ends) could not be read.
+std::vector<TickLabel> findTickLabels(const ScalePicture &picture, const BarStrip &strip,
+                                      LabelReader &reader, std::vector<double> &unreadMarks);
+
 #endif

@@ -181,6 +181,8 @@ class tst_FigureSteps : public QObject
 private Q_SLOTS:
     void fitTicks_data();
     void fitTicks();
+    void fitTicksWithUnreadMarks_data();
+    void fitTicksWithUnreadMarks();
     void strips_data();
     void strips();
     void areas_data();
@@ -265,6 +267,52 @@ void tst_FigureSteps::fitTicks()
         QCOMPARE(line->logarithmic, logarithmic);
         QVERIFY2(std::abs(line->valueAt(100) - at100) <= precision * std::max(1.0, std::abs(at100)),
                  qPrintable(QString::number(line->valueAt(100), 'g', 17)));
+    }
+}
+
+// Marks of labels beside the bar that could not be read, with the labels that could.
+void tst_FigureSteps::fitTicksWithUnreadMarks_data()
+{
+    QTest::addColumn<std::vector<TickLabel>>("ticks");
+    QTest::addColumn<std::vector<double>>("marks");
+    QTest::addColumn<bool>("fits");
+    QTest::addColumn<double>("position");
+    QTest::addColumn<double>("expected");
+    // How close the line's value at position comes to expected, as a share of it.
+    QTest::addColumn<double>("precision");
+
+    // Decades 145 pixels apart from 70 on; the two labels read are a pixel off each, and
+    // alone they put 10³ at 1050. With the marks at the ends, within half a percent.
+    QTest::newRow("the marks of unread end labels tighten a line of two")
+            << std::vector{ tick("10¹", 10, 216), tick("10²", 100, 359) }
+            << std::vector{ 70.0, 505.0 } << true << 505.0 << 1000.0 << 0.005;
+    QTest::newRow("a mark half a step between labels is no label of theirs")
+            << std::vector{ tick("0", 0, 300), tick("10", 10, 200), tick("20", 20, 100) }
+            << std::vector{ 250.0 } << true << 100.0 << 20.0 << 1e-9;
+    // Labels at 301 and 200 of a line through 300 and 200: a mark three steps beyond them
+    // is too far from what they say to be taken; the line stays theirs.
+    QTest::newRow("a mark more than a step beyond the labels is left alone")
+            << std::vector{ tick("0", 0, 301), tick("10", 10, 200) } << std::vector{ 0.0 } << true
+            << 100.0 << 10.0 * 201 / 101 << 1e-9;
+    QTest::newRow("marks alone make no line")
+            << std::vector{ tick("5", 5, 100) } << std::vector{ 50.0, 150.0 } << false << 0.0
+            << 0.0 << 0.0;
+}
+
+void tst_FigureSteps::fitTicksWithUnreadMarks()
+{
+    QFETCH(std::vector<TickLabel>, ticks);
+    QFETCH(std::vector<double>, marks);
+    QFETCH(bool, fits);
+    QFETCH(double, position);
+    QFETCH(double, expected);
+    QFETCH(double, precision);
+
+    const auto line = ::fitTicks(ticks, marks);
+    QCOMPARE(line.has_value(), fits);
+    if (line) {
+        QVERIFY2(std::abs(line->valueAt(position) - expected) <= precision * std::abs(expected),
+                 qPrintable(QString::number(line->valueAt(position), 'g', 17)));
     }
 }
 

@@ -839,10 +839,11 @@ def test_set():
         "matplotlib-factor-triangle": figure("matplotlib", "perceptual", "vertical",
                                              values="tiny", extend=True, size=(800, 800),
                                              dpi=130, mpl_plot="pcolormesh"),
-        # Large cells of a JPEG at low resolution, their edges blurred into colours of no cell.
-        "matplotlib-jpeg-cells": figure("matplotlib", "rainbow", "horizontal",
+        # Large cells of a JPEG at low resolution, their edges blurred into colours of no cell;
+        # the bar's dark ends blurred into its frame over a few pixels.
+        "matplotlib-jpeg-cells": figure("matplotlib", "rainbow2", "horizontal",
                                         values="positive", size=(560, 420), dpi=80, fmt="jpeg",
-                                        field="cells", seed=732),
+                                        field="cells", seed=735),
     }
     for name, plan in figures.items():
         plan["name"] = name
