@@ -99,6 +99,9 @@ constexpr int LeftCommonest = 64;
 // The rows of a strip's end hidden in its frame's colour are followed out this far at least
 // (an eighth of the strip's length at most otherwise).
 constexpr int MinimumHiddenReach = 8;
+// In a compressed picture, such an end row is followed by a row this far inside in the frame's
+// colour too.
+constexpr int HiddenEndDepth = 2;
 // The colours along a colour bar span at least this distance in the colour cube.
 constexpr int MinimumColorSpan = 50;
 
@@ -824,6 +827,12 @@ void reachHiddenEnds(const FigureGrid &grid, const RunTolerance &tolerance,
             if (!frameRow(end - direction * back)) {
                 return end;
             }
+        }
+        // In a compressed picture the end row may be a blend of a dark strip's colour with its
+        // frame: the strip's end in the frame's colour goes on inside it.
+        if (rows > width && tolerance.compressed
+            && !likeFrame(rowColorOf(grid, stack, end - direction * HiddenEndDepth))) {
+            return end;
         }
         return end + direction * (rows - width);
     };

@@ -548,6 +548,11 @@ void tst_FigureSteps::compressedEnds_data()
     // The first dozen rows are too near the frame's black for the noise to tell them from it.
     QTest::newRow("a grey map's black end in a heavy black frame")
             << compressed(withHeavyFrame(greys(0, 255))) << QRect(100, 40, 20, 200);
+    // A GMT bar of a large JPEG figure (its rows 2505 to 2599, columns 320 to 3559): a frame
+    // 6 pixels wide, navy and dark red ends whose last columns blend into its black.
+    const QImage thickFrame(QFINDTESTDATA("pictures/gmt-thick-frame-bar.png"));
+    QTest::newRow("a JPEG's dark ends blended into a thick black frame")
+            << thickFrame.convertToFormat(QImage::Format_RGB32) << QRect(30, 25, 3181, 43);
 }
 
 // Compression smears every edge between a stepped strip's blocks over a few rows; short blocks
@@ -605,7 +610,7 @@ void tst_FigureSteps::compressedEnds()
     QFETCH(QImage, image);
     QFETCH(QRect, rect);
 
-    const std::vector<StripCandidate> found = findStrips(image);
+    const std::vector<StripCandidate> found = findStrips(image, true);
     QVERIFY(!found.empty());
     const QRect strip = found.front().strip.rect;
     const auto near = [](int a, int b) { return std::abs(a - b) <= 1; };
