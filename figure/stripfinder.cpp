@@ -102,6 +102,9 @@ constexpr int MinimumHiddenReach = 8;
 // In a compressed picture, such an end row is followed by a row this far inside in the frame's
 // colour too.
 constexpr int HiddenEndDepth = 2;
+// An end triangle in a strip's end colour that is its frame's: within this many levels of the
+// frame's colour in every channel, the strip a little way inside too.
+constexpr int TriangleLevel = 20;
 // The colours along a colour bar span at least this distance in the colour cube.
 constexpr int MinimumColorSpan = 50;
 
@@ -767,7 +770,8 @@ void spanRows(Stack &stack, int y0, int y1)
 // The ends of a strip whose end colour is its frame's (a grey or dark map's black end inside a
 // black frame): its last rows cannot be told from the frame line across the end, but the frame's
 // outer edge can, and the strip ends as far inside it as the frame beside the strip is wide. The
-// rows between are the frame's colour all across, the frame lines beside included. An end
+// rows between are the frame's colour all across, the frame lines beside included. Beyond that
+// edge lies the background, or an end triangle in the same colour that narrows at once. An end
 // may move out (rows noise hid in the frame's colour) or in (an end right at the frame's outer
 // edge took the frame line for the strip).
 void reachHiddenEnds(const FigureGrid &grid, const RunTolerance &tolerance,
@@ -808,6 +812,17 @@ void reachHiddenEnds(const FigureGrid &grid, const RunTolerance &tolerance,
         }
         return 4 * unlike >= 3 * (inner.second - inner.first + 1);
     };
+    // Or an end triangle in the strip's end colour, narrower than the frame at once: unlike the
+    // frame at the frame's outer edges, like it in the middle. Only a strip whose own colour
+    // is the frame's a little way inside its end reaches into one.
+    const auto nearFrame = [&](QRgb color) {
+        return channelDistance(color, frame) <= TriangleLevel;
+    };
+    const auto triangleRow = [&](int y, int end, int direction) {
+        return !likeFrame(grid.at(x0, y)) && !likeFrame(grid.at(x1, y))
+               && nearFrame(grid.at((x0 + x1) / 2, y))
+               && nearFrame(rowColorOf(grid, stack, end - direction * HiddenEndDepth));
+    };
     const auto reachFrom = [&](int end, int direction) {
         if (!likeFrame(rowColorOf(grid, stack, end))) {
             return end;
@@ -818,7 +833,8 @@ void reachHiddenEnds(const FigureGrid &grid, const RunTolerance &tolerance,
             ++rows;
             y += direction;
         }
-        if (!inside(y) || rows > reach || !beyondRow(y) || (rows > 0 && rows <= width)) {
+        if (!inside(y) || rows > reach || !(beyondRow(y) || triangleRow(y, end, direction))
+            || (rows > 0 && rows <= width)) {
             return end;
         }
         // An end followed right through the frame line across it, to the background, comes back

@@ -229,6 +229,8 @@ void tst_BarFinder::figureRows()
             << QStringLiteral("matplotlib-factor-triangle");
     QTest::newRow("matplotlib, JPEG, large cells at low resolution")
             << QStringLiteral("matplotlib-jpeg-cells");
+    QTest::newRow("GMT, JPEG, a black end running into a black end triangle")
+            << QStringLiteral("gmt-jpeg-black-triangle");
 }
 
 void tst_BarFinder::findsTheBar_data()

@@ -844,6 +844,9 @@ def test_set():
         "matplotlib-jpeg-cells": figure("matplotlib", "rainbow2", "horizontal",
                                         values="positive", size=(560, 420), dpi=80, fmt="jpeg",
                                         field="cells", seed=735),
+        # A grey map's black end running into a black end triangle inside a black frame, JPEG.
+        "gmt-jpeg-black-triangle": figure("GMT", "grey2", "horizontal", values="signed",
+                                          size=(9, 9), dpi=150, fmt="jpeg", extend=True),
     }
     for name, plan in figures.items():
         plan["name"] = name
