@@ -749,6 +749,8 @@ splitCrowded(const std::vector<const Component *> &run, const std::vector<Tick> 
         gaps[i] = run[i]->uMin - end - 1;
         end = std::max(end, run[i]->uMax);
     }
+    // Along a horizontal bar, u runs with the picture's columns.
+    const int offset = run.front()->box.left() - run.front()->uMin;
     std::vector<int> partings(gaps.begin() + 1, gaps.end());
     std::sort(partings.begin(), partings.end(), std::greater<>());
     partings.erase(std::unique(partings.begin(), partings.end()), partings.end());
@@ -763,11 +765,10 @@ splitCrowded(const std::vector<const Component *> &run, const std::vector<Tick> 
             }
             pieces.back().push_back(run[i]);
         }
-        if (pieces.size() < MinimumCrowded) {
+        const auto few = [](const auto &piece) { return piece.size() < 2; };
+        if (pieces.size() < MinimumCrowded || std::any_of(pieces.begin(), pieces.end(), few)) {
             continue;
         }
-        // Along a horizontal bar, u runs with the picture's columns.
-        const int offset = run.front()->box.left() - run.front()->uMin;
         std::vector<int> from;
         std::vector<int> to;
         for (const auto &piece : pieces) {
@@ -779,10 +780,6 @@ splitCrowded(const std::vector<const Component *> &run, const std::vector<Tick> 
             }
             from.push_back(first);
             to.push_back(last);
-        }
-        const auto few = [](const auto &piece) { return piece.size() < 2; };
-        if (std::any_of(pieces.begin(), pieces.end(), few)) {
-            continue;
         }
         const std::size_t n = pieces.size();
         const double spacing = (from[n - 1] + to[n - 1] - from[0] - to[0]) / 2.0 / (n - 1);
@@ -1485,14 +1482,23 @@ std::vector<LocatedLabel> locateTickLabels(const ScalePicture &picture, const Ba
         labels.back().push_back(c);
         end = std::max(end, c->uMax);
     }
-    if (!vertical && !labels.empty()) {
-        std::vector<Tick> marks = ticks;
-        if (marks.empty()) {
-            marks = inwardTicks(picture, strip, side, maximumTickWidth);
+    // Marks drawn inwards over the strip, looked for once and only when wanted.
+    std::optional<std::vector<Tick>> inwardMarks;
+    const auto inward = [&]() -> const std::vector<Tick> & {
+        if (!inwardMarks) {
+            inwardMarks = inwardTicks(picture, strip, side, maximumTickWidth);
         }
+        return *inwardMarks;
+    };
+    if (!vertical) {
         std::vector<std::vector<const Component *>> parted;
         for (const auto &run : labels) {
-            for (auto &piece : splitCrowded(run, marks)) {
+            // Too few glyphs for several labels of two glyphs each: nothing to part.
+            if (run.size() < 2 * MinimumCrowded) {
+                parted.push_back(run);
+                continue;
+            }
+            for (auto &piece : splitCrowded(run, ticks.empty() ? inward() : ticks)) {
                 parted.push_back(std::move(piece));
             }
         }
@@ -1573,14 +1579,14 @@ std::vector<LocatedLabel> locateTickLabels(const ScalePicture &picture, const Ba
                     [](const LocatedLabel &l) { return !l.hasTick; })) {
         // An end line counts as long as the longest inward mark: a label at the end belongs
         // to it rather than to a short mark beside it.
-        std::vector<Tick> inward = inwardTicks(picture, strip, side, maximumTickWidth);
+        std::vector<Tick> inwardAndEnds = inward();
         int longest = 1;
-        for (const Tick &tick : inward) {
+        for (const Tick &tick : inwardAndEnds) {
             longest = std::max(longest, tick.length);
         }
         for (Tick line : endLines(picture, strip, background)) {
             line.length = longest;
-            inward.push_back(line);
+            inwardAndEnds.push_back(line);
         }
         for (LocatedLabel &label : result) {
             if (label.hasTick) {
@@ -1589,7 +1595,7 @@ std::vector<LocatedLabel> locateTickLabels(const ScalePicture &picture, const Ba
             const double middle = label.position;
             const double reach = vertical ? std::max(2.0, height * 0.75)
                                           : std::max(2.0, label.box.width() / 2.0 + 1);
-            if (const std::optional<double> tick = tickOf(inward, middle, reach)) {
+            if (const std::optional<double> tick = tickOf(inwardAndEnds, middle, reach)) {
                 label.position = *tick;
                 label.hasTick = true;
             }

@@ -1072,7 +1072,7 @@ void bridgeStacks(const FigureGrid &grid, const RunTolerance &tolerance, std::ve
 }
 
 void findIn(const QImage &image, const FigureGrid &grid, const RunTolerance &tolerance,
-            std::vector<StripCandidate> &found, bool lossy = false)
+            std::vector<StripCandidate> &found, bool lossy)
 {
     std::vector<Stack> stacks = stacksOf(grid, tolerance);
     if (tolerance.compressed) {

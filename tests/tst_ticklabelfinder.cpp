@@ -83,6 +83,15 @@ struct Style
     bool againstFrame = false;
 };
 
+// Labels a small figure crowds together, a few pixels apart where characters are one or two.
+QList<DrawnLabel> crowdedLabels()
+{
+    return { { QStringLiteral("0.000002"), 75 },
+             { QStringLiteral("0.000004"), 145 },
+             { QStringLiteral("0.000006"), 215 },
+             { QStringLiteral("0.000008"), 285 } };
+}
+
 constexpr int TickLength = 5;
 constexpr int Gap = 4;
 
@@ -560,13 +569,8 @@ void tst_TickLabelFinder::labels_data()
             << overPlot
             << tens << tensTexts << tensValues << tensPositions;
 
-    // Labels a small figure crowds together, a few pixels apart where characters are one or two.
     QTest::newRow("horizontal bar, crowded labels of one format")
-            << horizontal
-            << QList<DrawnLabel>{ { QStringLiteral("0.000002"), 75 },
-                                  { QStringLiteral("0.000004"), 145 },
-                                  { QStringLiteral("0.000006"), 215 },
-                                  { QStringLiteral("0.000008"), 285 } }
+            << horizontal << crowdedLabels()
             << QStringList{ QStringLiteral("0.000002"), QStringLiteral("0.000004"),
                             QStringLiteral("0.000006"), QStringLiteral("0.000008") }
             << QList<double>{ 2e-6, 4e-6, 6e-6, 8e-6 } << QList<int>{ 75, 145, 215, 285 };
@@ -678,12 +682,7 @@ void tst_TickLabelFinder::labelsApart_data()
     QTest::addColumn<QList<DrawnLabel>>("drawn");
     QTest::addColumn<int>("located");
 
-    QTest::newRow("crowded labels of one format, each at its mark")
-            << QList<DrawnLabel>{ { QStringLiteral("0.000002"), 75 },
-                                  { QStringLiteral("0.000004"), 145 },
-                                  { QStringLiteral("0.000006"), 215 },
-                                  { QStringLiteral("0.000008"), 285 } }
-            << 4;
+    QTest::newRow("crowded labels of one format, each at its mark") << crowdedLabels() << 4;
     // The groups of one label's digits are as alike, but only the label stands at a mark.
     QTest::newRow("digits grouped by spaces")
             << QList<DrawnLabel>{ { QStringLiteral("100 000 000"), 80 },
