@@ -10,6 +10,7 @@
 #include "pictureerror.h"
 #include "pictureloader.h"
 #include "scalepicture.h"
+#include "stairedbar.h"
 
 #include <QColor>
 #include <QDir>
@@ -343,10 +344,12 @@ bool rangeMatches(const Truth &truth, const BarRange &range)
 
 // The colours `auto N` reads: N points from the low end to the high end, by the ends rule on a
 // continuous bar and by the centres rule on a stepped one, against the colour map at the
-// value the truth's axis gives each point.
+// value the truth's axis gives each point; a bar painted as a staircase is read as auto reads
+// it, between its steps.
 int worstColourChannel(const ScalePicture &picture, const Truth &truth, const FoundBar &bar,
                        QString *where = nullptr)
 {
+    const StairedBar pixels(picture, bar);
     const bool stepped = bar.kind == FoundBar::Kind::Stepped && bar.steps > 0;
     const std::int64_t count = stepped ? bar.steps : 256;
     const BarPath path(bar.from.x(), bar.from.y(), bar.to.x(), bar.to.y(), count,
@@ -355,7 +358,7 @@ int worstColourChannel(const ScalePicture &picture, const Truth &truth, const Fo
     int worst = 0;
     for (std::int64_t i = 0; i < path.count(); ++i) {
         const BarPoint point = path.at(i);
-        const ColorValue colour = picture.pixel(point.x, point.y);
+        const ColorValue colour = pixels.pixel(point.x, point.y);
         if (colour == NoPixel) {
             return 255;
         }

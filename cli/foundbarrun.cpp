@@ -6,6 +6,7 @@
 #include "labelreader.h"
 #include "medianpicture.h"
 #include "scalepicture.h"
+#include "stairedbar.h"
 #include "valuetext.h"
 
 namespace {
@@ -43,7 +44,7 @@ std::vector<FoundBar> findPictureBars(const ScalePicture &picture)
     return findBars(picture.overWhite(), &reader);
 }
 
-void runAlongFoundBar(const ScalePicture &picture, Invocation &invocation)
+std::unique_ptr<PixelSource> runAlongFoundBar(const ScalePicture &picture, Invocation &invocation)
 {
     const FoundBar bar = bestBar(picture, QStringLiteral("as X Y N --to X2 Y2."));
     Run &run = *invocation.run;
@@ -58,6 +59,7 @@ void runAlongFoundBar(const ScalePicture &picture, Invocation &invocation)
         invocation.low = bar.range->low();
         invocation.high = bar.range->high();
     }
+    return std::make_unique<StairedBar>(picture, bar);
 }
 
 ValueReading readFoundBarValues(const ScalePicture &givenPicture, const Invocation &invocation)

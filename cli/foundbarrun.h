@@ -4,8 +4,10 @@
 #include "foundbar.h"
 #include "valuerun.h"
 
+#include <memory>
 #include <vector>
 
+class PixelSource;
 class ScalePicture;
 struct Invocation;
 
@@ -16,7 +18,9 @@ std::vector<FoundBar> findPictureBars(const ScalePicture &picture);
 /// low end to its high end, a stepped bar in the middle of each block, a continuous one at both
 /// ends and between; N, unless given, the blocks of a stepped bar or 256; the bar's range for
 /// the formats with values unless --range gave one. Throws Failure when the picture has no bar.
-void runAlongFoundBar(const ScalePicture &picture, Invocation &invocation);
+/// Returns the pixels to read: the picture, with a continuous bar painted as a staircase of
+/// flat steps seen as the colour map it stands for (see StairedBar).
+std::unique_ptr<PixelSource> runAlongFoundBar(const ScalePicture &picture, Invocation &invocation);
 
 /// The values of --bar auto: through the best bar found, with its range, scale and area where
 /// the invocation gives none. Throws Failure, saying what to give, when the picture has no bar

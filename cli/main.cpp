@@ -78,7 +78,7 @@ ScalePicture readPicture(const QString &path)
     return readPictureDevice(input, QStringLiteral("standard input"));
 }
 
-int printColors(const ScalePicture &picture, const Invocation &invocation)
+int printColors(const PixelSource &picture, const Invocation &invocation)
 {
     return finishOutput(printRun(picture, invocation,
         runTitle(invocation.picturePath, *invocation.run), stdout));
@@ -170,13 +170,14 @@ int main(int argc, char *argv[])
     }
 
     ValueReading reading;
+    std::unique_ptr<PixelSource> runPixels;
     try {
         if (invocation.values) {
             reading = invocation.values->automatic ? readFoundBarValues(picture, invocation)
                                                    : readValueBar(picture, invocation);
         }
         if (invocation.run && invocation.run->automatic) {
-            runAlongFoundBar(picture, invocation);
+            runPixels = runAlongFoundBar(picture, invocation);
         }
     } catch (const Failure &failure) {
         printError(failure.message());
@@ -201,5 +202,6 @@ int main(int argc, char *argv[])
     if (!invocation.run) {
         return Done;
     }
-    return printColors(picture, invocation);
+    return printColors(runPixels ? *runPixels : static_cast<const PixelSource &>(picture),
+                       invocation);
 }

@@ -163,9 +163,11 @@ OptionSet::OptionSet()
                                                   "place of X Y: the best colour bar found, read "
                                                   "from its low end to its high end, a stepped "
                                                   "one in the middle of each block, a continuous "
-                                                  "one at both ends and between (N may then be "
-                                                  "left out: the blocks of a stepped bar, 256 "
-                                                  "colours of a continuous one)."),
+                                                  "one at both ends and between (one painted as a "
+                                                  "staircase of many flat steps between its "
+                                                  "steps; N may then be left out: the blocks of a "
+                                                  "stepped bar, 256 colours of a continuous "
+                                                  "one)."),
                                    QStringLiteral("X"));
     m_parser.addPositionalArgument(QStringLiteral("Y"), QStringLiteral("Row of the first colour."),
                                    QStringLiteral("Y"));

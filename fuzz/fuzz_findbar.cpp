@@ -1,7 +1,8 @@
 // Fuzzes the colour-bar finder on any picture: bytes through the one picture loader, the bar
 // finder with the text recogniser reading tick labels, and the best bar's colours turned into
-// values over its data area. Every bar found must lie inside the picture and be consistent with
-// itself, and every value must lie within the bar's range.
+// values over its data area and read as auto reads it. Every bar found must lie inside the
+// picture and be consistent with itself, every value must lie within the bar's range, and every
+// pixel auto reads inside the picture must be a colour.
 
 #include "barfinder.h"
 #include "figurevaluemap.h"
@@ -10,6 +11,7 @@
 #include "pictureerror.h"
 #include "picturechecks.h"
 #include "pictureloader.h"
+#include "stairedbar.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -132,6 +134,24 @@ void checkValues(const ScalePicture &picture, const FoundBar &bar)
     }
 }
 
+// The best bar as auto reads it: its strip and a pixel around it, the strip's pixels blended
+// where it is a staircase.
+void checkStaircase(const ScalePicture &picture, const FoundBar &bar)
+{
+    const StairedBar staired(picture, bar);
+    const QRect around = bar.strip.rect.adjusted(-1, -1, 1, 1);
+    for (int y = around.top(); y <= around.bottom(); ++y) {
+        for (int x = around.left(); x <= around.right(); ++x) {
+            const ColorValue color = staired.pixel(x, y);
+            if (x < 0 || y < 0 || x >= picture.width() || y >= picture.height()) {
+                check(color == NoPixel, "a pixel outside the picture");
+            } else {
+                check(color >= 0 && color <= 0xFFFFFF, "a pixel that is no colour");
+            }
+        }
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
@@ -176,6 +196,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     if (!bars.empty()) {
         checkValues(shown, bars.front());
+        checkStaircase(shown, bars.front());
     }
     return 0;
 }

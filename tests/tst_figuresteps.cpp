@@ -2,6 +2,7 @@
 #include "figurevaluemap.h"
 #include "rangefit.h"
 #include "scalepicture.h"
+#include "stairedbar.h"
 #include "stripfinder.h"
 #include "stripprofile.h"
 
@@ -163,6 +164,60 @@ void drawHeatMap(QImage &image, const QRect &rect)
     painter.drawRect(rect.adjusted(-1, -1, 0, 0));
 }
 
+// A colour map steep in green: what a step's worth of lag shows in.
+QRgb steepMap(double fraction)
+{
+    return qRgb(int(std::lround(255 * fraction)),
+                int(std::lround(255 * std::sin(3.14159265358979 * fraction))), 128);
+}
+
+// A bar of the given length along a horizontal or vertical strip 20 pixels thick, painted as a
+// staircase of steps the way colour boxes are: step i covers its share of the length and has
+// the map's colour where it begins, at the low end (the left of a horizontal bar, the bottom of
+// a vertical one). With blends, the first pixel of each step after the first is halfway between
+// its colour and the one before, as an antialiased edge is; noise adds up to 3 levels to each
+// channel of each pixel, as a compressed picture does.
+struct Staircase
+{
+    QImage image;
+    FoundBar bar;
+};
+
+Staircase staircase(int steps, int length, bool vertical, bool blends, bool noise = false)
+{
+    Staircase figure;
+    figure.image =
+            QImage(vertical ? 60 : length + 40, vertical ? length + 40 : 60, QImage::Format_RGB32);
+    figure.image.fill(Qt::white);
+    const QRect rect = vertical ? QRect(20, 20, 20, length) : QRect(20, 20, length, 20);
+    std::uint32_t seed = 12345;
+    for (int along = 0; along < length; ++along) {
+        const int step = int(std::int64_t(along) * steps / length);
+        QRgb color = steepMap(double(step) / steps);
+        if (blends && step > 0 && int(std::int64_t(along - 1) * steps / length) != step) {
+            const QRgb before = steepMap(double(step - 1) / steps);
+            color = qRgb((qRed(color) + qRed(before)) / 2, (qGreen(color) + qGreen(before)) / 2,
+                         (qBlue(color) + qBlue(before)) / 2);
+        }
+        for (int across = 0; across < 20; ++across) {
+            QRgb pixel = color;
+            if (noise) {
+                seed = seed * 1103515245u + 12345u;
+                const int shift = int((seed >> 16) % 7) - 3;
+                pixel = qRgb(std::clamp(qRed(color) + shift, 0, 255),
+                             std::clamp(qGreen(color) - shift, 0, 255), qBlue(color));
+            }
+            const int x = vertical ? rect.left() + across : rect.left() + along;
+            const int y = vertical ? rect.bottom() - along : rect.top() + across;
+            figure.image.setPixel(x, y, pixel);
+        }
+    }
+    figure.bar.strip = { rect, vertical ? Qt::Vertical : Qt::Horizontal };
+    figure.bar.from = vertical ? QPoint(29, rect.bottom()) : QPoint(rect.left(), 29);
+    figure.bar.to = vertical ? QPoint(29, rect.top()) : QPoint(rect.right(), 29);
+    return figure;
+}
+
 std::vector<QColor> ramp(int count)
 {
     std::vector<QColor> colors;
@@ -196,6 +251,8 @@ private Q_SLOTS:
     void noStrip();
     void steppedValues();
     void continuousValues();
+    void stairedBar_data();
+    void stairedBar();
 };
 
 void tst_FigureSteps::fitTicks_data()
@@ -737,6 +794,80 @@ void tst_FigureSteps::continuousValues()
     QCOMPARE(map.valueOf(colorValue(0, 0, 100)).value_or(-1), 100.0);
     QCOMPARE(map.valueOf(colorValue(0, 0, 0)), std::optional<double>(0));
     QCOMPARE(map.valueOf(colorValue(255, 255, 255)), std::nullopt);
+}
+
+void tst_FigureSteps::stairedBar_data()
+{
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("vertical");
+    QTest::addColumn<bool>("blends");
+    QTest::addColumn<bool>("noise");
+    QTest::addColumn<bool>("stepped");
+    QTest::addColumn<bool>("smoothed");
+
+    // Read as drawn, these staircases are up to 6 and 12 levels off the map; between their
+    // steps, 3 (a step's first pixel begins up to a pixel after its value).
+    QTest::newRow("128 steps, left to right")
+            << 128 << 800 << false << true << false << false << true;
+    QTest::newRow("128 steps, bottom up") << 128 << 600 << true << true << false << false << true;
+    QTest::newRow("64 sharp steps") << 64 << 500 << false << false << false << false << true;
+    // Each pixel of these is as near its map as a staircase can tell, or not a staircase.
+    QTest::newRow("256 steps") << 256 << 800 << false << false << false << false << false;
+    QTest::newRow("steps of two pixels") << 128 << 256 << false << false << false << false << false;
+    QTest::newRow("a stepped bar's blocks") << 12 << 600 << true << false << false << true << false;
+    QTest::newRow("blocks found continuous")
+            << 24 << 600 << true << false << false << false << false;
+    QTest::newRow("noise of a compressed picture")
+            << 128 << 800 << false << true << true << false << false;
+}
+
+void tst_FigureSteps::stairedBar()
+{
+    QFETCH(int, steps);
+    QFETCH(int, length);
+    QFETCH(bool, vertical);
+    QFETCH(bool, blends);
+    QFETCH(bool, noise);
+    QFETCH(bool, stepped);
+    QFETCH(bool, smoothed);
+
+    Staircase figure = staircase(steps, length, vertical, blends, noise);
+    if (stepped) {
+        figure.bar.kind = FoundBar::Kind::Stepped;
+        figure.bar.steps = steps;
+    }
+    const ScalePicture picture(figure.image);
+    const StairedBar bar(picture, figure.bar);
+    QCOMPARE(bar.isStaircase(), smoothed);
+
+    const BarStrip &strip = figure.bar.strip;
+    int worst = 0;
+    int worstAsDrawn = 0;
+    for (int along = 0; along < length; ++along) {
+        // From the low end; a pixel off the centre line reads as the centre line beside it.
+        const int position = vertical ? strip.rect.bottom() - along : strip.rect.left() + along;
+        const QPoint point = vertical ? QPoint(strip.rect.left() + 3, position)
+                                      : QPoint(position, strip.rect.bottom() - 2);
+        const ColorValue color = bar.pixel(point.x(), point.y());
+        if (!smoothed) {
+            QCOMPARE(color, picture.pixel(point.x(), point.y()));
+            continue;
+        }
+        const QRgb expected = steepMap(double(along) / length);
+        const auto off = [&](ColorValue read) {
+            return std::max({ std::abs(redOf(read) - qRed(expected)),
+                              std::abs(greenOf(read) - qGreen(expected)),
+                              std::abs(blueOf(read) - qBlue(expected)) });
+        };
+        worst = std::max(worst, off(color));
+        worstAsDrawn = std::max(worstAsDrawn, off(picture.pixel(point.x(), point.y())));
+    }
+    QVERIFY2(worst <= 3, qPrintable(QStringLiteral("a channel %1 off the map").arg(worst)));
+    QVERIFY(!smoothed || worstAsDrawn >= 6);
+    // Outside the strip, the picture's own pixels.
+    QCOMPARE(bar.pixel(5, 5), picture.pixel(5, 5));
+    QCOMPARE(bar.pixel(-1, 30), NoPixel);
 }
 
 QTEST_MAIN(tst_FigureSteps)
