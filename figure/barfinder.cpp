@@ -32,6 +32,10 @@ constexpr int MinimumRunOn = 6;
 constexpr double RunOnCover = 0.8;
 constexpr int RunOnTolerance = 24;
 
+// A strip this near inside a data area lies within it: the area leaves out the pixels that
+// blend the data with its frame, a strip of the data's edge may keep one.
+constexpr int AreaSlack = 2;
+
 struct RankedBar
 {
     FoundBar bar;
@@ -146,15 +150,26 @@ std::vector<FoundBar> findBars(const ScalePicture &picture, LabelReader *reader)
     }
     std::stable_sort(ranked.begin(), ranked.end(),
                      [](const RankedBar &a, const RankedBar &b) { return a.score > b.score; });
-    // A strip within the data area of a better bar is a patch of its data, not a bar.
+    // A strip within the data area of a better bar is a patch of its data, not a bar; so is one
+    // within the data area of a worse bar that lies outside its own (a heat map's edge column of
+    // cells, labelled by the plot's axis, beside a bar whose labels gave no range). Where each
+    // lies within the other's area (a bar inset in its heat map), the better one stands.
+    const auto within = [](const std::optional<QRect> &area, const BarStrip &strip) {
+        return area
+               && area->adjusted(-AreaSlack, -AreaSlack, AreaSlack, AreaSlack)
+                          .contains(strip.rect);
+    };
     std::vector<FoundBar> bars;
-    for (RankedBar &entry : ranked) {
-        const QRect &strip = entry.bar.strip.rect;
-        const bool inData = std::any_of(bars.begin(), bars.end(), [&](const FoundBar &better) {
-            return better.area && better.area->contains(strip);
-        });
+    for (std::size_t i = 0; i < ranked.size(); ++i) {
+        const FoundBar &bar = ranked[i].bar;
+        bool inData = false;
+        for (std::size_t j = 0; j < ranked.size() && !inData; ++j) {
+            const FoundBar &other = ranked[j].bar;
+            inData = j != i && within(other.area, bar.strip)
+                     && (j < i || (bar.area && !within(bar.area, other.strip)));
+        }
         if (!inData) {
-            bars.push_back(std::move(entry.bar));
+            bars.push_back(bar);
         }
     }
     return bars;

@@ -193,6 +193,8 @@ private Q_SLOTS:
     void noBarInPlainPictures_data();
     void noBarInPlainPictures();
     void bandOfDataIsNoBar();
+    void edgeOfDataIsNoBar_data();
+    void edgeOfDataIsNoBar();
 
 private:
     void figureRows();
@@ -397,6 +399,40 @@ void tst_BarFinder::bandOfDataIsNoBar()
                                     .arg(bar.strip.rect.y())
                                     .arg(bar.strip.rect.width())
                                     .arg(bar.strip.rect.height())));
+    }
+}
+
+void tst_BarFinder::edgeOfDataIsNoBar_data()
+{
+    QTest::addColumn<QString>("file");
+
+    // matplotlib heat maps of large cells with a bar close beside them (pad 0.01) and its factor
+    // "1e6" over the plot's frame, where it cannot be read: the bar has no range. The heat map's
+    // first column of cells (Greens) and its last row (viridis) each look like a strip, and the
+    // plot's axis labels beside them fit a line: they ranked first with a wrong range.
+    QTest::newRow("an edge column of cells") << QStringLiteral("matplotlib-factor-on-frame.png");
+    QTest::newRow("an edge row of cells")
+            << QStringLiteral("matplotlib-factor-on-frame-viridis.png");
+}
+
+void tst_BarFinder::edgeOfDataIsNoBar()
+{
+    QFETCH(QString, file);
+    const QImage image(QFINDTESTDATA(QStringLiteral("pictures/") + file));
+    QVERIFY(!image.isNull());
+    const std::vector<FoundBar> bars = findBars(ScalePicture(image), m_reader.get());
+    QVERIFY(!bars.empty());
+    // The bar: columns 562 to 575, rows 92 to 389.
+    const QRect bar = bars.front().strip.rect;
+    QVERIFY2(bar.left() >= 561 && bar.right() <= 576 && bar.height() >= 290,
+             qPrintable(QStringLiteral("the best bar at %1, %2, %3 x %4")
+                                .arg(bar.x())
+                                .arg(bar.y())
+                                .arg(bar.width())
+                                .arg(bar.height())));
+    const QRect heatMap(81, 59, 474, 368);
+    for (const FoundBar &found : bars) {
+        QVERIFY(!heatMap.contains(found.strip.rect));
     }
 }
 
