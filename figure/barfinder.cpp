@@ -156,8 +156,7 @@ std::vector<FoundBar> findBars(const ScalePicture &picture, LabelReader *reader)
     // lies within the other's area (a bar inset in its heat map), the better one stands.
     const auto within = [](const std::optional<QRect> &area, const BarStrip &strip) {
         return area
-               && area->adjusted(-AreaSlack, -AreaSlack, AreaSlack, AreaSlack)
-                          .contains(strip.rect);
+               && area->adjusted(-AreaSlack, -AreaSlack, AreaSlack, AreaSlack).contains(strip.rect);
     };
     std::vector<FoundBar> bars;
     for (std::size_t i = 0; i < ranked.size(); ++i) {

@@ -4,6 +4,7 @@
 #include "stripprofile.h"
 
 #include <QHash>
+#include <QSet>
 #include <QImage>
 
 #include <algorithm>
@@ -60,6 +61,8 @@ constexpr double LooseGain = 1.05;
 constexpr int LooseReach = 2;
 // Parts of one strip in a compressed picture are joined across at most this many rows.
 constexpr int MaximumBridge = 32;
+// Half a block of a compressed picture's rows.
+constexpr std::size_t BlockRows = 4;
 // A tick mark drawn over or beside a strip is at most this many rows thick.
 constexpr int MaximumTickWidth = 3;
 // The thinnest and the shortest colour bar looked for, in pixels.
@@ -122,6 +125,16 @@ struct Stack
     std::vector<int> rows;
 };
 
+// Whether every channel of middle lies between those of a and b.
+bool isBetween(QRgb a, QRgb middle, QRgb b)
+{
+    const auto between = [](int p, int m, int q) {
+        return m >= std::min(p, q) && m <= std::max(p, q);
+    };
+    return between(qRed(a), qRed(middle), qRed(b)) && between(qGreen(a), qGreen(middle), qGreen(b))
+           && between(qBlue(a), qBlue(middle), qBlue(b));
+}
+
 // The runs of one colour across a row that are wide enough to be a strip's row and end at an
 // edge on both sides (a sharp change, or the picture's edge): a run that merely drifts out of
 // its colour, as in a smooth heat map, is no strip's row.
@@ -136,10 +149,18 @@ void collectRuns(const FigureGrid &grid, int y, const RunTolerance &tolerance,
     while (x < end) {
         const int start = x;
         ++x;
+        // In a compressed picture a run's first pixel may blend the edge before it with the
+        // run's colour: the spread is then measured from the next.
+        int reference = start;
+        if (tolerance.compressed && start > 0 && x < end
+            && channelDistance(line[x], line[start]) > tolerance.step / 2
+            && isBetween(line[start - 1], line[start], line[x])) {
+            reference = x;
+        }
         while (x < end
                && (line[x] == line[x - 1]
                    || (channelDistance(line[x], line[x - 1]) <= tolerance.step
-                       && channelDistance(line[x], line[start]) <= tolerance.spread))) {
+                       && channelDistance(line[x], line[reference]) <= tolerance.spread))) {
             ++x;
         }
         const bool sharpEnd = x == end || channelDistance(line[x], line[x - 1]) > tolerance.step;
@@ -204,6 +225,9 @@ std::vector<Stack> stacksOf(const FigureGrid &grid, const RunTolerance &toleranc
             rowsByEnds[(quint64(quint32(run.first)) << 32) | quint32(run.last)].push_back(y);
         }
     }
+    const auto keyOf = [](int first, int last) {
+        return (quint64(quint32(first)) << 32) | quint32(last);
+    };
     struct Ends
     {
         int first;
@@ -238,6 +262,7 @@ std::vector<Stack> stacksOf(const FigureGrid &grid, const RunTolerance &toleranc
     };
     std::vector<Stack> stacks;
     std::vector<bool> used(ends.size(), false);
+    QSet<quint64> taken;
     for (std::size_t i = 0; i < ends.size(); ++i) {
         if (used[i]) {
             continue;
@@ -247,9 +272,25 @@ std::vector<Stack> stacksOf(const FigureGrid &grid, const RunTolerance &toleranc
         for (std::size_t j = i; j < ends.size(); ++j) {
             if (!used[j] && sameStrip(ends[i].first, ends[i].last, ends[j].first, ends[j].last)) {
                 used[j] = true;
-                const auto &more = rowsByEnds.value((quint64(quint32(ends[j].first)) << 32)
-                                                    | quint32(ends[j].last));
+                const auto &more = rowsByEnds.value(keyOf(ends[j].first, ends[j].last));
                 rows.insert(rows.end(), more.begin(), more.end());
+            }
+        }
+        // Ends of too few rows to start a strip, one of them the strip's and the other within
+        // noise of its own, over half a compression block or more: a block where ringing moved
+        // one edge by a pixel. (The base of an end triangle, a row or two, narrows too.)
+        const int slack = tolerance.edgeSlack;
+        for (int offset = -slack; offset <= slack; ++offset) {
+            for (const auto &[first, last] : { std::pair(ends[i].first + offset, ends[i].last),
+                                               std::pair(ends[i].first, ends[i].last + offset) }) {
+                const quint64 key = keyOf(first, last);
+                const auto found = rowsByEnds.constFind(key);
+                if (offset == 0 || found == rowsByEnds.cend() || found->size() < BlockRows
+                    || found->size() >= std::size_t(MinimumLength) / 2 || taken.contains(key)) {
+                    continue;
+                }
+                taken.insert(key);
+                rows.insert(rows.end(), found->begin(), found->end());
             }
         }
         std::sort(rows.begin(), rows.end());
@@ -774,8 +815,8 @@ void spanRows(Stack &stack, int y0, int y1)
 // edge lies the background, or an end triangle in the same colour that narrows at once. An end
 // may move out (rows noise hid in the frame's colour) or in (an end right at the frame's outer
 // edge took the frame line for the strip).
-void reachHiddenEnds(const FigureGrid &grid, const RunTolerance &tolerance,
-                     const StripSides &sides, Stack &stack)
+void reachHiddenEnds(const FigureGrid &grid, const RunTolerance &tolerance, const StripSides &sides,
+                     Stack &stack)
 {
     const std::optional<StripSides::Frame> line = sides.frameLine();
     if (!line || stack.rows.size() < 16) {

@@ -596,20 +596,30 @@ void tst_FigureSteps::compressedEnds_data()
 {
     QTest::addColumn<QImage>("image");
     QTest::addColumn<QRect>("rect");
+    QTest::addColumn<int>("slack");
 
     QTest::newRow("continuous vertical")
-            << compressed(stripFigure(ramp(200))) << QRect(100, 40, 20, 200);
+            << compressed(stripFigure(ramp(200))) << QRect(100, 40, 20, 200) << 1;
     QTest::newRow("continuous horizontal")
-            << compressed(stripFigure(ramp(200), true)) << QRect(100, 40, 200, 20);
-    QTest::newRow("eight steps") << compressed(stripFigure(ramp(8))) << QRect(100, 40, 20, 200);
+            << compressed(stripFigure(ramp(200), true)) << QRect(100, 40, 200, 20) << 1;
+    QTest::newRow("eight steps") << compressed(stripFigure(ramp(8))) << QRect(100, 40, 20, 200)
+                                 << 1;
     // The first dozen rows are too near the frame's black for the noise to tell them from it.
     QTest::newRow("a grey map's black end in a heavy black frame")
-            << compressed(withHeavyFrame(greys(0, 255))) << QRect(100, 40, 20, 200);
+            << compressed(withHeavyFrame(greys(0, 255))) << QRect(100, 40, 20, 200) << 1;
     // A GMT bar of a large JPEG figure (its rows 2505 to 2599, columns 320 to 3559): a frame
     // 6 pixels wide, navy and dark red ends whose last columns blend into its black.
     const QImage thickFrame(QFINDTESTDATA("pictures/gmt-thick-frame-bar.png"));
     QTest::newRow("a JPEG's dark ends blended into a thick black frame")
-            << thickFrame.convertToFormat(QImage::Format_RGB32) << QRect(30, 25, 3181, 43);
+            << thickFrame.convertToFormat(QImage::Format_RGB32) << QRect(30, 25, 3181, 43) << 1;
+    // A matplotlib contour bar with end triangles, cut from a JPEG (its columns 485 to 569, rows
+    // 40 to 449): over the last block's bottom eight rows ringing darkens the strip's first
+    // column, and the rows' runs, measured from it, broke off mid-strip; measured from the next
+    // pixel they end a pixel wider than the strip's, too few rows to start a strip of their own
+    // (found 9 rows short). The two rows above the triangle ring with it.
+    const QImage contour(QFINDTESTDATA("pictures/matplotlib-contour-extended-end.png"));
+    QTest::newRow("a JPEG's edge ringing over a block's rows")
+            << contour.convertToFormat(QImage::Format_RGB32) << QRect(18, 34, 16, 336) << 2;
 }
 
 // Compression smears every edge between a stepped strip's blocks over a few rows; short blocks
@@ -666,11 +676,12 @@ void tst_FigureSteps::compressedEnds()
 {
     QFETCH(QImage, image);
     QFETCH(QRect, rect);
+    QFETCH(int, slack);
 
     const std::vector<StripCandidate> found = findStrips(image, true);
     QVERIFY(!found.empty());
     const QRect strip = found.front().strip.rect;
-    const auto near = [](int a, int b) { return std::abs(a - b) <= 1; };
+    const auto near = [slack](int a, int b) { return std::abs(a - b) <= slack; };
     if (found.front().strip.isVertical()) {
         QVERIFY2(near(strip.top(), rect.top()) && near(strip.bottom(), rect.bottom()),
                  qPrintable(QStringLiteral("rows %1 to %2").arg(strip.top()).arg(strip.bottom())));
