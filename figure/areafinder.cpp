@@ -42,6 +42,13 @@ constexpr int MaximumBarMargin = 8;
 constexpr int MaximumGridLine = 2;
 constexpr double GridBlendTolerance = 12;
 constexpr int MaximumBridgedStep = 48;
+// Where the data area found is less than 1 / SmallAreaShare of the picture, a dark line drawn
+// between the cells is a seam as well where the cells beside it are brighter than it by at least
+// LineContrast in their brightest channel; the area so found is taken where it is at least
+// LinedAreaGain times as large.
+constexpr qint64 SmallAreaShare = 20;
+constexpr int LineContrast = 48;
+constexpr qint64 LinedAreaGain = 4;
 // In a compressed picture, between two cells of different colours, up to MaximumCellEdge
 // pixels whose every channel lies between the cells' (to within CellEdgeSlack) are their
 // blurred edge, and part nothing.
@@ -107,8 +114,12 @@ bool isBlendOf(QRgb color, QRgb data, QRgb background)
     return share && *share > 0 && *share < 1;
 }
 
-std::optional<QRect> findArea(const QImage &image, const BarStrip &strip,
-                              const std::vector<QRgb> &barColors, bool compressed)
+namespace {
+
+// The data area, with the cells' dark lines parting the data or not.
+std::optional<QRect> findAreaWith(const QImage &image, const BarStrip &strip,
+                                  const std::vector<QRgb> &barColors, bool compressed,
+                                  bool acrossLines)
 {
     const int width = image.width();
     const int height = image.height();
@@ -154,9 +165,25 @@ std::optional<QRect> findArea(const QImage &image, const BarStrip &strip,
         slot = pixel | (answer ? 2u << 24 : 1u << 24);
         return answer;
     };
-    // A pixel of a seam: the data beside it blended with the background.
+    // A pixel of a seam: the data beside it blended with the background, or a dark line drawn
+    // between the cells (a heat map with black lines around its cells) smoothed into data
+    // clearly brighter than it. A frame line beside data as dark parts them.
+    const auto brightestOf = [](QRgb color) {
+        return std::max({ qRed(color), qGreen(color), qBlue(color) });
+    };
+    const auto isLine = [&](QRgb color, QRgb data) {
+        const int brightest = brightestOf(color);
+        return acrossLines && brightestOf(data) >= brightest + LineContrast
+               && ((brightest <= MaximumFrameBrightness && hueOf(color) <= MaximumFrameHue)
+                   || isBlendOf(color, data, qRgb(0, 0, 0)));
+    };
     const auto isSeam = [&](QRgb color, QRgb data) {
-        return isBlendOf(color, data, background);
+        return isBlendOf(color, data, background) || isLine(color, data);
+    };
+    // A seam's data on the far side is as bright above a dark line.
+    const auto seamReaches = [&](QRgb color, QRgb data) {
+        return !acrossLines || isBlendOf(color, data, background)
+               || brightestOf(data) >= brightestOf(color) + LineContrast;
     };
     // A pixel of the edge between two cells of data in a compressed picture: between their
     // colours in every channel (compression blurs colour and brightness apart). In a clean
@@ -193,7 +220,7 @@ std::optional<QRect> findArea(const QImage &image, const BarStrip &strip,
             bool edge = wide;
             for (int y = y0 + 1; y < y1 && (seam || edge); ++y) {
                 const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-                seam = seam && isSeam(line[x], above[x]);
+                seam = seam && isSeam(line[x], above[x]) && seamReaches(line[x], below[x]);
                 edge = edge && isCellEdge(line[x], above[x], below[x]);
             }
             if (!seam && !edge) {
@@ -231,7 +258,8 @@ std::optional<QRect> findArea(const QImage &image, const BarStrip &strip,
                     ++next;
                 }
                 if (next == x || next >= width || !data(next)
-                    || channelDistance(line[next], line[end]) > MaximumBridgedStep) {
+                    || channelDistance(line[next], line[end]) > MaximumBridgedStep
+                    || !seamReaches(line[next - 1], line[next])) {
                     // Across the edge between two cells to the next.
                     next = x;
                     while (next < width && next - x < MaximumCellEdge && !data(next)) {
@@ -494,4 +522,22 @@ std::optional<QRect> findArea(const QImage &image, const BarStrip &strip,
         return std::nullopt;
     }
     return area;
+}
+
+} // namespace
+
+std::optional<QRect> findArea(const QImage &image, const BarStrip &strip,
+                              const std::vector<QRgb> &barColors, bool compressed)
+{
+    const std::optional<QRect> area = findAreaWith(image, strip, barColors, compressed, false);
+    const auto pixels = [](const std::optional<QRect> &rect) {
+        return rect ? qint64(rect->width()) * rect->height() : 0;
+    };
+    // Data parted into cells by dark lines drawn around them leaves a cell or nothing: the
+    // cells are joined across their lines then, where that gives clearly more.
+    if (pixels(area) * SmallAreaShare >= qint64(image.width()) * image.height()) {
+        return area;
+    }
+    const std::optional<QRect> lined = findAreaWith(image, strip, barColors, compressed, true);
+    return pixels(lined) >= LinedAreaGain * pixels(area) ? lined : area;
 }

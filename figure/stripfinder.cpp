@@ -61,6 +61,11 @@ constexpr double LooseGain = 1.05;
 constexpr int LooseReach = 2;
 // Parts of one strip in a compressed picture are joined across at most this many rows.
 constexpr int MaximumBridge = 32;
+// Rows of a grid of cells are as long and as thick to within these, and lines of at most
+// GridLine pixels apart.
+constexpr int GridSlack = 3;
+constexpr double GridThickness = 1.25;
+constexpr int GridLine = 4;
 // Half a block of a compressed picture's rows.
 constexpr std::size_t BlockRows = 4;
 // A tick mark drawn over or beside a strip is at most this many rows thick.
@@ -1196,6 +1201,27 @@ void reachFurther(BarStrip &strip, const BarStrip &loose)
     strip.rect = reached;
 }
 
+// Whether two strips are neighbouring rows (columns) of a grid of cells, a heat map drawn with
+// lines between its cells: as long, at the same place along, as thick, and only such a line
+// apart across. A colour bar has no twin right beside it.
+bool areGridNeighbours(const BarStrip &a, const BarStrip &b)
+{
+    if (a.orientation != b.orientation) {
+        return false;
+    }
+    const bool vertical = a.isVertical();
+    const QRect &p = a.rect;
+    const QRect &q = b.rect;
+    const auto near = [](int x, int y) { return std::abs(x - y) <= GridSlack; };
+    const bool alongAlike = vertical ? near(p.top(), q.top()) && near(p.bottom(), q.bottom())
+                                     : near(p.left(), q.left()) && near(p.right(), q.right());
+    const int thin = std::min(a.thickness(), b.thickness());
+    const int thick = std::max(a.thickness(), b.thickness());
+    const int gap = vertical ? std::max(q.left() - p.right(), p.left() - q.right()) - 1
+                             : std::max(q.top() - p.bottom(), p.top() - q.bottom()) - 1;
+    return alongAlike && thick <= GridThickness * thin && gap >= 0 && gap <= GridLine;
+}
+
 } // namespace
 
 std::vector<StripCandidate> findStrips(const QImage &image, bool lossy)
@@ -1246,5 +1272,10 @@ std::vector<StripCandidate> findStrips(const QImage &image, bool lossy)
             kept.push_back(candidate);
         }
     }
+    std::erase_if(kept, [&](const StripCandidate &candidate) {
+        return std::any_of(kept.begin(), kept.end(), [&](const StripCandidate &other) {
+            return &other != &candidate && areGridNeighbours(candidate.strip, other.strip);
+        });
+    });
     return kept;
 }

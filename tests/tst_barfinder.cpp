@@ -193,8 +193,8 @@ private Q_SLOTS:
     void noBarInPlainPictures_data();
     void noBarInPlainPictures();
     void bandOfDataIsNoBar();
-    void edgeOfDataIsNoBar_data();
-    void edgeOfDataIsNoBar();
+    void cellsOfDataAreNoBar_data();
+    void cellsOfDataAreNoBar();
 
 private:
     void figureRows();
@@ -402,37 +402,66 @@ void tst_BarFinder::bandOfDataIsNoBar()
     }
 }
 
-void tst_BarFinder::edgeOfDataIsNoBar_data()
+void tst_BarFinder::cellsOfDataAreNoBar_data()
 {
     QTest::addColumn<QString>("file");
+    QTest::addColumn<QRect>("bar");
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<int>("slack");
 
     // matplotlib heat maps of large cells with a bar close beside them (pad 0.01) and its factor
     // "1e6" over the plot's frame, where it cannot be read: the bar has no range. The heat map's
     // first column of cells (Greens) and its last row (viridis) each look like a strip, and the
-    // plot's axis labels beside them fit a line: they ranked first with a wrong range.
-    QTest::newRow("an edge column of cells") << QStringLiteral("matplotlib-factor-on-frame.png");
+    // plot's axis labels beside them fit a line: they ranked first with a wrong range. (The bar's
+    // top, right under the factor, is found up to 4 pixels short.)
+    QTest::newRow("an edge column of cells")
+            << QStringLiteral("matplotlib-factor-on-frame.png") << QRect(562, 92, 14, 298)
+            << QRect(81, 59, 474, 368) << 4;
     QTest::newRow("an edge row of cells")
-            << QStringLiteral("matplotlib-factor-on-frame-viridis.png");
+            << QStringLiteral("matplotlib-factor-on-frame-viridis.png") << QRect(562, 92, 14, 298)
+            << QRect(81, 59, 474, 368) << 4;
+    // Heat maps with black lines around their cells (seaborn's linewidths, matplotlib's
+    // edgecolors): each row of cells looks like a stepped bar in a frame, and six of them were
+    // read before the bar, which was never looked at; the lines parted the data area into cells.
+    QTest::newRow("seaborn, black lines between the cells")
+            << QStringLiteral("seaborn-black-cell-lines.png") << QRect(502, 58, 18, 369)
+            << QRect(81, 59, 396, 368) << 2;
+    QTest::newRow("matplotlib, cells with black edges")
+            << QStringLiteral("matplotlib-edged-cells.png") << QRect(504, 60, 15, 366)
+            << QRect(81, 59, 396, 368) << 2;
 }
 
-void tst_BarFinder::edgeOfDataIsNoBar()
+void tst_BarFinder::cellsOfDataAreNoBar()
 {
     QFETCH(QString, file);
+    QFETCH(QRect, bar);
+    QFETCH(QRect, area);
+    QFETCH(int, slack);
+
     const QImage image(QFINDTESTDATA(QStringLiteral("pictures/") + file));
     QVERIFY(!image.isNull());
     const std::vector<FoundBar> bars = findBars(ScalePicture(image), m_reader.get());
     QVERIFY(!bars.empty());
-    // The bar: columns 562 to 575, rows 92 to 389.
-    const QRect bar = bars.front().strip.rect;
-    QVERIFY2(bar.left() >= 561 && bar.right() <= 576 && bar.height() >= 290,
-             qPrintable(QStringLiteral("the best bar at %1, %2, %3 x %4")
-                                .arg(bar.x())
-                                .arg(bar.y())
-                                .arg(bar.width())
-                                .arg(bar.height())));
-    const QRect heatMap(81, 59, 474, 368);
+    const auto near = [](const QRect &a, const QRect &b, int within) {
+        return std::abs(a.left() - b.left()) <= within && std::abs(a.right() - b.right()) <= within
+               && std::abs(a.top() - b.top()) <= within
+               && std::abs(a.bottom() - b.bottom()) <= within;
+    };
+    const auto text = [](const QRect &r) {
+        return QStringLiteral("%1, %2, %3 x %4")
+                .arg(r.x())
+                .arg(r.y())
+                .arg(r.width())
+                .arg(r.height());
+    };
+    const FoundBar &best = bars.front();
+    QVERIFY2(near(best.strip.rect, bar, slack),
+             qPrintable(QStringLiteral("the best bar at %1").arg(text(best.strip.rect))));
+    QVERIFY(best.area);
+    QVERIFY2(near(*best.area, area, 2),
+             qPrintable(QStringLiteral("its area %1").arg(text(*best.area))));
     for (const FoundBar &found : bars) {
-        QVERIFY(!heatMap.contains(found.strip.rect));
+        QVERIFY(!area.contains(found.strip.rect));
     }
 }
 
