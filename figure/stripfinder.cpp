@@ -66,6 +66,10 @@ constexpr int MaximumBridge = 32;
 constexpr int GridSlack = 3;
 constexpr double GridThickness = 1.25;
 constexpr int GridLine = 4;
+// Two strips in line are one across at most this many rows of one colour alike to both their
+// facing ends (to within FadeStep, largest channel difference).
+constexpr int MaximumFade = 16;
+constexpr int FadeStep = 12;
 // Half a block of a compressed picture's rows.
 constexpr std::size_t BlockRows = 4;
 // A tick mark drawn over or beside a strip is at most this many rows thick.
@@ -1201,6 +1205,79 @@ void reachFurther(BarStrip &strip, const BarStrip &loose)
     strip.rect = reached;
 }
 
+// The colour across a strip at a position along it: the median of each channel over its inner
+// pixels.
+QRgb colorAcross(const QImage &image, const BarStrip &strip, int position)
+{
+    ChannelMedian median;
+    const QRect &rect = strip.rect;
+    const int inner0 = (strip.isVertical() ? rect.left() : rect.top()) + 2;
+    const int inner1 = (strip.isVertical() ? rect.right() : rect.bottom()) - 2;
+    for (int across = inner0; across <= inner1; ++across) {
+        median.add(strip.isVertical() ? image.pixel(across, position)
+                                      : image.pixel(position, across));
+    }
+    return median.value();
+}
+
+// Two strips in line, one after the other along a bar, that are one: a bar without a frame whose
+// colours fade into the background's (a diverging map's near-white middle in a JPEG) is parted
+// where noise hides it from its sides. The rows between are one colour across, alike to both
+// strips' facing ends, and as few as MaximumFade.
+std::optional<BarStrip> joinedAcrossFade(const QImage &image, const BarStrip &a, const BarStrip &b)
+{
+    if (a.orientation != b.orientation) {
+        return std::nullopt;
+    }
+    const bool vertical = a.isVertical();
+    const auto across0 = [&](const QRect &r) { return vertical ? r.left() : r.top(); };
+    const auto across1 = [&](const QRect &r) { return vertical ? r.right() : r.bottom(); };
+    const auto along0 = [&](const QRect &r) { return vertical ? r.top() : r.left(); };
+    const auto along1 = [&](const QRect &r) { return vertical ? r.bottom() : r.right(); };
+    const BarStrip &first = along0(a.rect) <= along0(b.rect) ? a : b;
+    const BarStrip &second = &first == &a ? b : a;
+    if (std::abs(across0(a.rect) - across0(b.rect)) > GridSlack
+        || std::abs(across1(a.rect) - across1(b.rect)) > GridSlack
+        || std::min(a.thickness(), b.thickness()) < 5) {
+        return std::nullopt;
+    }
+    const int from = along1(first.rect) + 1;
+    const int to = along0(second.rect) - 1;
+    if (to < from || to - from + 1 > MaximumFade) {
+        return std::nullopt;
+    }
+    const QRgb end = colorAcross(image, first, from - 1);
+    const QRgb start = colorAcross(image, second, to + 1);
+    if (channelDistance(end, start) > FadeStep) {
+        return std::nullopt;
+    }
+    for (int position = from; position <= to; ++position) {
+        const QRgb color = colorAcross(image, first, position);
+        if (channelDistance(color, end) > FadeStep || channelDistance(color, start) > FadeStep) {
+            return std::nullopt;
+        }
+        const int c0 = across0(first.rect) + 2;
+        const int c1 = across1(first.rect) - 2;
+        for (int across = c0; across <= c1; ++across) {
+            const QRgb pixel =
+                    vertical ? image.pixel(across, position) : image.pixel(position, across);
+            if (channelDistance(pixel, color) > FadeStep) {
+                return std::nullopt;
+            }
+        }
+    }
+    BarStrip joined = first;
+    joined.rect = first.rect.united(second.rect);
+    if (vertical) {
+        joined.rect.setLeft(first.rect.left());
+        joined.rect.setRight(first.rect.right());
+    } else {
+        joined.rect.setTop(first.rect.top());
+        joined.rect.setBottom(first.rect.bottom());
+    }
+    return joined;
+}
+
 // Whether two strips are neighbouring rows (columns) of a grid of cells, a heat map drawn with
 // lines between its cells: as long, at the same place along, as thick, and only such a line
 // apart across. A colour bar has no twin right beside it.
@@ -1272,6 +1349,22 @@ std::vector<StripCandidate> findStrips(const QImage &image, bool lossy)
             kept.push_back(candidate);
         }
     }
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (std::size_t i = 0; i < kept.size() && !joined; ++i) {
+            for (std::size_t j = i + 1; j < kept.size() && !joined; ++j) {
+                if (const auto strip = joinedAcrossFade(image, kept[i].strip, kept[j].strip)) {
+                    kept[i].strip = *strip;
+                    kept[i].score += kept[j].score;
+                    kept[i].lossless = kept[i].lossless && kept[j].lossless;
+                    kept.erase(kept.begin() + std::ptrdiff_t(j));
+                    joined = true;
+                }
+            }
+        }
+    }
+    std::sort(kept.begin(), kept.end(),
+              [](const StripCandidate &a, const StripCandidate &b) { return a.score > b.score; });
     std::erase_if(kept, [&](const StripCandidate &candidate) {
         return std::any_of(kept.begin(), kept.end(), [&](const StripCandidate &other) {
             return &other != &candidate && areGridNeighbours(candidate.strip, other.strip);

@@ -193,8 +193,8 @@ private Q_SLOTS:
     void noBarInPlainPictures_data();
     void noBarInPlainPictures();
     void bandOfDataIsNoBar();
-    void cellsOfDataAreNoBar_data();
-    void cellsOfDataAreNoBar();
+    void styledFigures_data();
+    void styledFigures();
 
 private:
     void figureRows();
@@ -402,7 +402,7 @@ void tst_BarFinder::bandOfDataIsNoBar()
     }
 }
 
-void tst_BarFinder::cellsOfDataAreNoBar_data()
+void tst_BarFinder::styledFigures_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QRect>("bar");
@@ -429,18 +429,25 @@ void tst_BarFinder::cellsOfDataAreNoBar_data()
     QTest::newRow("matplotlib, cells with black edges")
             << QStringLiteral("matplotlib-edged-cells.png") << QRect(504, 60, 15, 366)
             << QRect(81, 59, 396, 368) << 2;
+    // A seaborn heat map in a JPEG, its bar without a frame: the diverging map's near-white
+    // middle cannot be told from the background beside it over nine rows, and the bar was found
+    // as two, each half its length.
+    QTest::newRow("seaborn, JPEG, a frameless bar's white middle")
+            << QStringLiteral("seaborn-diverging-annotated.jpg") << QRect(502, 58, 18, 369)
+            << QRect(81, 59, 396, 368) << 2;
 }
 
-void tst_BarFinder::cellsOfDataAreNoBar()
+void tst_BarFinder::styledFigures()
 {
     QFETCH(QString, file);
     QFETCH(QRect, bar);
     QFETCH(QRect, area);
     QFETCH(int, slack);
 
-    const QImage image(QFINDTESTDATA(QStringLiteral("pictures/") + file));
-    QVERIFY(!image.isNull());
-    const std::vector<FoundBar> bars = findBars(ScalePicture(image), m_reader.get());
+    // Read as the programs read it: a JPEG is marked as stored with loss.
+    const ScalePicture picture =
+            readPictureFile(QFINDTESTDATA(QStringLiteral("pictures/") + file)).overWhite();
+    const std::vector<FoundBar> bars = findBars(picture, m_reader.get());
     QVERIFY(!bars.empty());
     const auto near = [](const QRect &a, const QRect &b, int within) {
         return std::abs(a.left() - b.left()) <= within && std::abs(a.right() - b.right()) <= within
