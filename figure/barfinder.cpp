@@ -33,8 +33,12 @@ constexpr double RunOnCover = 0.8;
 constexpr int RunOnTolerance = 24;
 
 // A strip this near inside a data area lies within it: the area leaves out the pixels that
-// blend the data with its frame, a strip of the data's edge may keep one.
+// blend the data with its frame, a strip of the data's edge may keep one. So does a strip
+// WithinNumerator / WithinDenominator of which lies inside: a band of background across the
+// data (a diverging map's white middle) may leave a strip of the data outside the area found.
 constexpr int AreaSlack = 2;
+constexpr qint64 WithinNumerator = 3;
+constexpr qint64 WithinDenominator = 4;
 
 struct RankedBar
 {
@@ -56,8 +60,7 @@ void setDefaultEnds(FoundBar &bar)
     }
 }
 
-bool runsOnPastBothEnds(const QImage &image, const BarStrip &strip,
-                        const std::vector<QRgb> &colors)
+bool runsOnPastBothEnds(const QImage &image, const BarStrip &strip, const std::vector<QRgb> &colors)
 {
     const QRect &rect = strip.rect;
     const int beyond = std::max(MinimumRunOn, int(strip.thickness() * RunOnShare));
@@ -150,13 +153,18 @@ std::vector<FoundBar> findBars(const ScalePicture &picture, LabelReader *reader)
     }
     std::stable_sort(ranked.begin(), ranked.end(),
                      [](const RankedBar &a, const RankedBar &b) { return a.score > b.score; });
-    // A strip within the data area of a better bar is a patch of its data, not a bar; so is one
-    // within the data area of a worse bar that lies outside its own (a heat map's edge column of
-    // cells, labelled by the plot's axis, beside a bar whose labels gave no range). Where each
-    // lies within the other's area (a bar inset in its heat map), the better one stands.
+    // A strip (mostly) within the data area of a better bar is a patch of its data, not a bar; so
+    // is one within the data area of a worse bar that lies outside its own (a heat map's edge
+    // column of cells, labelled by the plot's axis, beside a bar whose labels gave no range). Where
+    // each lies within the other's area (a bar inset in its heat map), the better one stands.
     const auto within = [](const std::optional<QRect> &area, const BarStrip &strip) {
-        return area
-               && area->adjusted(-AreaSlack, -AreaSlack, AreaSlack, AreaSlack).contains(strip.rect);
+        if (!area) {
+            return false;
+        }
+        const QRect common = area->adjusted(-AreaSlack, -AreaSlack, AreaSlack, AreaSlack)
+                                     .intersected(strip.rect);
+        return qint64(common.width()) * common.height() * WithinDenominator
+               >= qint64(strip.rect.width()) * strip.rect.height() * WithinNumerator;
     };
     std::vector<FoundBar> bars;
     for (std::size_t i = 0; i < ranked.size(); ++i) {

@@ -432,6 +432,13 @@ void tst_BarFinder::styledFigures_data()
     // A seaborn heat map in a JPEG, its bar without a frame: the diverging map's near-white
     // middle cannot be told from the background beside it over nine rows, and the bar was found
     // as two, each half its length.
+    // A gnuplot surface seen from above (pm3d map) at its default sampling: bands of data, the
+    // lowest one level with the x axis's labels, are as smooth as a bar. The diverging map's
+    // white middle parts the data area and leaves the band's right end outside the area found
+    // (so the area is not checked).
+    QTest::newRow("gnuplot, a band of data beside the x axis")
+            << QStringLiteral("gnuplot-pm3d-white-middle.png") << QRect(660, 78, 26, 426) << QRect()
+            << 2;
     QTest::newRow("seaborn, JPEG, a frameless bar's white middle")
             << QStringLiteral("seaborn-diverging-annotated.jpg") << QRect(502, 58, 18, 369)
             << QRect(81, 59, 396, 368) << 2;
@@ -465,10 +472,10 @@ void tst_BarFinder::styledFigures()
     QVERIFY2(near(best.strip.rect, bar, slack),
              qPrintable(QStringLiteral("the best bar at %1").arg(text(best.strip.rect))));
     QVERIFY(best.area);
-    QVERIFY2(near(*best.area, area, 2),
+    QVERIFY2(area.isNull() || near(*best.area, area, 2),
              qPrintable(QStringLiteral("its area %1").arg(text(*best.area))));
     for (const FoundBar &found : bars) {
-        QVERIFY(!area.contains(found.strip.rect));
+        QVERIFY(!best.area->contains(found.strip.rect));
     }
 }
 
