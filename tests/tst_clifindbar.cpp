@@ -54,6 +54,23 @@ QImage steppedBar()
     return image;
 }
 
+// A white picture of 660 x 50 pixels with a horizontal bar painted as a staircase, the way
+// gnuplot paints its colour box: 128 flat steps of 5 columns from column 10 to 649, rows 15 to
+// 30 (centre line: row 22), step i in the colour (2i, 255 - 2i, 100) of the value where it
+// begins.
+QImage staircase()
+{
+    QImage image(660, 50, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    for (int x = 10; x < 650; ++x) {
+        const int step = (x - 10) / 5;
+        for (int y = 15; y < 31; ++y) {
+            image.setPixel(x, y, qRgb(2 * step, 255 - 2 * step, 100));
+        }
+    }
+    return image;
+}
+
 // A white picture of 100 x 100 pixels: the gradient strip in columns 80 to 89 (centre line 84),
 // and a data area of 50 x 40 pixels from (10, 20) whose pixel (x, y) has the colour of the
 // strip's row 10 + (7x + 3y) mod 80.
@@ -173,6 +190,7 @@ void tst_CliFindBar::initTestCase()
     QVERIFY(m_dir.isValid());
     QVERIFY(strip().save(path(QStringLiteral("strip"))));
     QVERIFY(steppedBar().save(path(QStringLiteral("stepped"))));
+    QVERIFY(staircase().save(path(QStringLiteral("staircase"))));
     QVERIFY(figure().save(path(QStringLiteral("figure"))));
     QVERIFY(speckledBlock().save(path(QStringLiteral("speck"))));
     QVERIFY(seeThroughFigure().save(path(QStringLiteral("seethrough"))));
@@ -290,6 +308,12 @@ void tst_CliFindBar::autoColors_data()
             << "stepped" << QStringList{ "--format", "rgb", "auto" }
             << QByteArray("#C80000\n#009600\n#0000FA\n#FAFA00\n#00C8C8\n");
     QTest::newRow("N = 0 reads nothing") << "strip" << QStringList{ "auto", "0" } << QByteArray();
+    // Columns 10, 170, 330, 489 and 649: between the steps, the fourth is 4/5 of the way from
+    // step 95 to step 96 and the last goes on past the last step's first column (read as drawn:
+    // #BE4164 and #FE0164).
+    QTest::newRow("a staircase read between its steps")
+            << "staircase" << QStringList{ "--format", "rgb", "auto", "5" }
+            << QByteArray("#00FF64\n#40BF64\n#807F64\n#C03F64\n#FF0064\n");
     QTest::newRow("a colour table with the range given")
             << "stepped" << QStringList{ "--format", "cpt", "--range", "-1", "1", "auto", "2" }
             << QByteArray("# stepped.png at 10,18 to 109,18, 2 colours\n"
