@@ -27,7 +27,12 @@ BarSearch::Bars BarSearch::findWithLabels(const ScalePicture &picture)
     // Loading the recogniser's language data takes a large part of a second: each thread keeps
     // its reader for the next picture searched on it.
     thread_local LabelReader reader;
-    return findBars(picture.overWhite(), &reader);
+    Bars bars = findBars(picture.overWhite(), &reader);
+    // A search that read no label leaves the language data loading on a thread of the reader's
+    // own; the search waits for it, so that no loading is left running when the program ends
+    // (a thread still loading then can hang the exit of a build with the sanitizers).
+    reader.isAvailable();
+    return bars;
 }
 
 bool BarSearch::isFinished() const
