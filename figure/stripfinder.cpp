@@ -1251,14 +1251,14 @@ std::optional<BarStrip> joinedAcrossFade(const QImage &image, const BarStrip &a,
     if (channelDistance(end, start) > FadeStep) {
         return std::nullopt;
     }
+    const int inner0 = across0(first.rect) + 2;
+    const int inner1 = across1(first.rect) - 2;
     for (int position = from; position <= to; ++position) {
         const QRgb color = colorAcross(image, first, position);
         if (channelDistance(color, end) > FadeStep || channelDistance(color, start) > FadeStep) {
             return std::nullopt;
         }
-        const int c0 = across0(first.rect) + 2;
-        const int c1 = across1(first.rect) - 2;
-        for (int across = c0; across <= c1; ++across) {
+        for (int across = inner0; across <= inner1; ++across) {
             const QRgb pixel =
                     vertical ? image.pixel(across, position) : image.pixel(position, across);
             if (channelDistance(pixel, color) > FadeStep) {
@@ -1266,14 +1266,12 @@ std::optional<BarStrip> joinedAcrossFade(const QImage &image, const BarStrip &a,
             }
         }
     }
+    // The first strip's sides, from its start to the second's end.
     BarStrip joined = first;
-    joined.rect = first.rect.united(second.rect);
     if (vertical) {
-        joined.rect.setLeft(first.rect.left());
-        joined.rect.setRight(first.rect.right());
+        joined.rect.setBottom(second.rect.bottom());
     } else {
-        joined.rect.setTop(first.rect.top());
-        joined.rect.setBottom(first.rect.bottom());
+        joined.rect.setRight(second.rect.right());
     }
     return joined;
 }
@@ -1365,10 +1363,18 @@ std::vector<StripCandidate> findStrips(const QImage &image, bool lossy)
     }
     std::sort(kept.begin(), kept.end(),
               [](const StripCandidate &a, const StripCandidate &b) { return a.score > b.score; });
-    std::erase_if(kept, [&](const StripCandidate &candidate) {
-        return std::any_of(kept.begin(), kept.end(), [&](const StripCandidate &other) {
-            return &other != &candidate && areGridNeighbours(candidate.strip, other.strip);
-        });
-    });
-    return kept;
+    // Every strip is looked at against all the others before any is taken out.
+    std::vector<bool> gridRow(kept.size(), false);
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        for (std::size_t j = 0; j < kept.size() && !gridRow[i]; ++j) {
+            gridRow[i] = j != i && areGridNeighbours(kept[i].strip, kept[j].strip);
+        }
+    }
+    std::vector<StripCandidate> bars;
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        if (!gridRow[i]) {
+            bars.push_back(std::move(kept[i]));
+        }
+    }
+    return bars;
 }
