@@ -691,17 +691,24 @@ void extendEnds(const FigureGrid &grid, const RunTolerance &tolerance, const Str
     };
     // Rows in the frame's very colour at the end of those a lossless strip was extended by: as
     // many of them as the frame beside the strip is wide are the frame line across its end, the
-    // rest the strip's own (a dark map's black end, up to a black frame).
-    const auto withoutFrame = [&](std::vector<int> added) {
+    // rest the strip's own (a dark map's black end, up to a black frame). Rows of the frame's
+    // colour still beyond them are that line (where a tick mark drawn on it out past the strip
+    // stopped the extension short of it), and as many fewer are taken off.
+    const auto withoutFrame = [&](std::vector<int> added, int direction) {
         const std::optional<QRgb> frame = sides.frameColor();
-        if (!exact || !frame) {
+        if (!exact || !frame || added.empty()) {
             return added;
         }
         std::size_t framed = 0;
         while (framed < added.size() && rowColor(added[added.size() - 1 - framed]) == *frame) {
             ++framed;
         }
-        added.erase(added.end() - std::ptrdiff_t(std::min(framed, std::size_t(sides.frameWidth()))),
+        int lineRows = sides.frameWidth();
+        for (int y = added.back() + direction;
+             lineRows > 0 && y >= 0 && y < grid.height() && rowColor(y) == *frame; y += direction) {
+            --lineRows;
+        }
+        added.erase(added.end() - std::ptrdiff_t(std::min(framed, std::size_t(lineRows))),
                     added.end());
         return added;
     };
@@ -712,11 +719,12 @@ void extendEnds(const FigureGrid &grid, const RunTolerance &tolerance, const Str
     const bool triangleAbove = triangleBeyond(stack.rows.front(), -1);
     const bool triangleBelow = triangleBeyond(stack.rows.back(), 1);
     if (exact || !triangleAbove) {
-        const std::vector<int> above = withoutFrame(extend(stack.rows.front(), -1, triangleAbove));
+        const std::vector<int> above =
+                withoutFrame(extend(stack.rows.front(), -1, triangleAbove), -1);
         stack.rows.insert(stack.rows.begin(), above.rbegin(), above.rend());
     }
     if (exact || !triangleBelow) {
-        const std::vector<int> below = withoutFrame(extend(stack.rows.back(), 1, triangleBelow));
+        const std::vector<int> below = withoutFrame(extend(stack.rows.back(), 1, triangleBelow), 1);
         stack.rows.insert(stack.rows.end(), below.begin(), below.end());
     }
     // Rows as wide as the strip where its outline has turned are the triangle's base.

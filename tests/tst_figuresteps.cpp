@@ -99,6 +99,21 @@ QImage withMirroredTicks(const std::vector<QColor> &colors)
     return image;
 }
 
+// A grey map whose first rows are black, inside a black frame whose line across that end carries
+// a tick mark drawn out past the strip on both sides, and one of its corners smoothed.
+QImage withTickOnBlackEnd()
+{
+    std::vector<QColor> colors = greys(0, 255);
+    std::fill(colors.begin(), colors.begin() + 3, QColor(Qt::black));
+    QImage image = stripFigure(colors);
+    {
+        QPainter painter(&image);
+        painter.fillRect(QRect(95, 39, 30, 1), Qt::black);
+    }
+    image.setPixel(120, 39, qRgb(27, 27, 27));
+    return image;
+}
+
 // The vertical strip figure framed by black lines four pixels wide.
 QImage withHeavyFrame(const std::vector<QColor> &colors)
 {
@@ -396,6 +411,8 @@ void tst_FigureSteps::strips_data()
     // Its darkest rows differ from the black frame by a level or two.
     QTest::newRow("a grey map whose black end meets its black frame")
             << stripFigure(greys(1, 255)) << QRect(100, 40, 20, 200) << true << 0;
+    QTest::newRow("a black end whose frame line carries a tick mark")
+            << withTickOnBlackEnd() << QRect(100, 40, 20, 200) << true << 0;
     QTest::newRow("an end triangle in the end colour")
             << withTriangle(ramp(200)) << QRect(100, 40, 20, 200) << true << 0;
     QTest::newRow("a flat end triangle in the end colour")
