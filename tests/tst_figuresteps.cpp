@@ -637,6 +637,16 @@ void tst_FigureSteps::compressedEnds_data()
     const QImage contour(QFINDTESTDATA("pictures/matplotlib-contour-extended-end.png"));
     QTest::newRow("a JPEG's edge ringing over a block's rows")
             << contour.convertToFormat(QImage::Format_RGB32) << QRect(18, 34, 16, 336) << 2;
+    // matplotlib bars whose end triangles are in their end colour, cut from JPEGs: a grey map's
+    // black top end inside a black frame (columns 830 to 899, rows 80 to 699 of the figure) and
+    // a yellow right end (columns 110 to 719, rows 485 to 539). The strip runs on into the
+    // triangle; the runs stopped 4 rows short where noise in the triangle's corner began.
+    const QImage blackEnd(QFINDTESTDATA("pictures/matplotlib-black-end-triangle.png"));
+    QTest::newRow("a JPEG's black end running into its triangle")
+            << blackEnd.convertToFormat(QImage::Format_RGB32) << QRect(25, 44, 28, 560) << 1;
+    const QImage yellowEnd(QFINDTESTDATA("pictures/matplotlib-yellow-end-triangle.png"));
+    QTest::newRow("a JPEG's yellow end running into its triangle")
+            << yellowEnd.convertToFormat(QImage::Format_RGB32) << QRect(18, 13, 564, 29) << 1;
 }
 
 // Compression smears every edge between a stepped strip's blocks over a few rows; short blocks
