@@ -536,30 +536,57 @@ public:
     }
 
     // The frame line beside the strip, the same colour on both sides, past any columns that
-    // blend it with the strip: its colour and the offset of its outer edge.
+    // blend it with the strip (on one side a column more than on the other where the strip's
+    // edge falls part-way into a pixel): its colour and the offset of its outer edge on each
+    // side.
     struct Frame
     {
         QRgb color;
-        int outerOffset;
+        int outerOffset[2];
     };
     std::optional<Frame> frameLine() const
     {
-        for (int offset = 1; offset <= SideDepth; ++offset) {
-            const auto &left = m_typical[0][offset - 1];
-            const auto &right = m_typical[1][offset - 1];
+        // The same offset on both sides first; where that finds only what runs on beyond the
+        // sides as far as they are looked at (the background), offsets a column apart.
+        const std::optional<Frame> even = lineAt(0);
+        if (even && even->outerOffset[0] < SideDepth) {
+            return even;
+        }
+        for (const int skew : { 1, -1 }) {
+            const std::optional<Frame> skewed = lineAt(skew);
+            if (skewed && skewed->outerOffset[0] < SideDepth
+                && skewed->outerOffset[1] < SideDepth) {
+                return skewed;
+            }
+        }
+        return even;
+    }
+
+private:
+    // The first frame line whose right side lies `skew` columns farther out than its left.
+    std::optional<Frame> lineAt(int skew) const
+    {
+        for (int leftOffset = 1; leftOffset <= SideDepth; ++leftOffset) {
+            const int rightOffset = leftOffset + skew;
+            if (rightOffset < 1 || rightOffset > SideDepth) {
+                continue;
+            }
+            const auto &left = m_typical[0][leftOffset - 1];
+            const auto &right = m_typical[1][rightOffset - 1];
             if (!left || !right || m_tolerance.distance(*left, *right) > m_tolerance.step) {
                 continue;
             }
-            int outer = offset;
-            while (outer < SideDepth && sameAs(0, outer, *left) && sameAs(1, outer, *left)) {
-                ++outer;
+            int width = 1;
+            while (leftOffset - 1 + width < SideDepth && rightOffset - 1 + width < SideDepth
+                   && sameAs(0, leftOffset - 1 + width, *left)
+                   && sameAs(1, rightOffset - 1 + width, *left)) {
+                ++width;
             }
-            return Frame{ *left, outer };
+            return Frame{ *left, { leftOffset - 1 + width, rightOffset - 1 + width } };
         }
         return std::nullopt;
     }
 
-private:
     bool sameAs(int side, int index, QRgb color) const
     {
         const auto &typical = m_typical[side][index];
@@ -843,9 +870,11 @@ void reachHiddenEnds(const FigureGrid &grid, const RunTolerance &tolerance, cons
         return;
     }
     const QRgb frame = line->color;
-    const int width = line->outerOffset;
-    const int x0 = stack.first - width;
-    const int x1 = stack.last + width;
+    // The frame line across the end is as far from the strip's last row as the nearer side's
+    // outer edge is from its side.
+    const int width = std::min(line->outerOffset[0], line->outerOffset[1]);
+    const int x0 = stack.first - line->outerOffset[0];
+    const int x1 = stack.last + line->outerOffset[1];
     if (x0 < 0 || x1 >= grid.width()) {
         return;
     }

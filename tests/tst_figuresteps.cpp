@@ -114,6 +114,33 @@ QImage withTickOnBlackEnd()
     return image;
 }
 
+// A grey map whose bottom rows are black, in a black frame, running into a black end triangle
+// below; the strip's right edge falls part-way into a pixel, so its last column blends the strip
+// with the frame: the frame lies a column farther out on that side.
+QImage withBlendedSideAndBlackTriangle()
+{
+    QImage image(400, 300, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    for (int y = 40; y < 240; ++y) {
+        const int level = y >= 236 ? 0 : 255 * (239 - y) / 199;
+        for (int x = 100; x < 120; ++x) {
+            image.setPixel(x, y, qRgb(level, level, level));
+        }
+        image.setPixel(120, y, qRgb(level / 2, level / 2, level / 2));
+        image.setPixel(99, y, qRgb(0, 0, 0));
+        image.setPixel(121, y, qRgb(0, 0, 0));
+    }
+    for (int x = 99; x <= 121; ++x) {
+        image.setPixel(x, 39, qRgb(0, 0, 0));
+    }
+    for (int k = 0; k <= 10; ++k) {
+        for (int x = 99 + k; x <= 121 - k; ++x) {
+            image.setPixel(x, 240 + k, qRgb(0, 0, 0));
+        }
+    }
+    return image;
+}
+
 // The vertical strip figure framed by black lines four pixels wide.
 QImage withHeavyFrame(const std::vector<QColor> &colors)
 {
@@ -413,6 +440,8 @@ void tst_FigureSteps::strips_data()
             << stripFigure(greys(1, 255)) << QRect(100, 40, 20, 200) << true << 0;
     QTest::newRow("a black end whose frame line carries a tick mark")
             << withTickOnBlackEnd() << QRect(100, 40, 20, 200) << true << 0;
+    QTest::newRow("a black end with a blended side, into a black end triangle")
+            << withBlendedSideAndBlackTriangle() << QRect(100, 40, 20, 200) << true << 0;
     QTest::newRow("an end triangle in the end colour")
             << withTriangle(ramp(200)) << QRect(100, 40, 20, 200) << true << 0;
     QTest::newRow("a flat end triangle in the end colour")
