@@ -1057,10 +1057,14 @@ private:
     static constexpr int TriangleReach = 16;
     // The rows that count as the triangle's side: its outline this far in from the still one.
     static constexpr double TurnedIn = 0.75;
+    // The still rows whose edge was found, and the triangle's, needed at least.
+    static constexpr int MinimumStill = 5;
     static constexpr int MinimumPoints = 3;
     static constexpr int MaximumPoints = 8;
     static constexpr double LineFit = 1.0;
     static constexpr double CornerAgreement = 2.0;
+    // The background is taken this many columns beyond the deepest looked at for the outline.
+    static constexpr int BackgroundBeyond = 3;
 
     int columnAt(int side, int offset) const
     {
@@ -1092,7 +1096,7 @@ private:
 
     std::optional<double> sideCorner(int end, int direction, int side) const
     {
-        const int outermost = SideDepth + 3;
+        const int outermost = SideDepth + BackgroundBeyond;
         const auto inside = [&](int y) { return y >= 0 && y < m_grid.height(); };
         if (columnAt(side, outermost) < 0 || columnAt(side, outermost) >= m_grid.width()) {
             return std::nullopt;
@@ -1122,7 +1126,7 @@ private:
                 still.push_back(*edge);
             }
         }
-        if (still.size() < 5) {
+        if (int(still.size()) < MinimumStill) {
             return std::nullopt;
         }
         std::nth_element(still.begin(), still.begin() + std::ptrdiff_t(still.size() / 2),
@@ -1182,7 +1186,11 @@ private:
 // has one.
 void meetTriangles(const FigureGrid &grid, Stack &stack)
 {
-    if (stack.rows.size() < 32) {
+    // Long enough for the still rows, and the rows the colour is compared with, to lie well
+    // inside both ends.
+    constexpr std::size_t MinimumRows = 32;
+    constexpr int ReferenceInside = 2;
+    if (stack.rows.size() < MinimumRows) {
         return;
     }
     const TriangleCorner corner(grid, stack);
@@ -1196,7 +1204,7 @@ void meetTriangles(const FigureGrid &grid, Stack &stack)
             return end;
         }
         const int inner = direction < 0 ? std::max(end, to) : std::min(end, to);
-        const QRgb reference = rowColorOf(grid, stack, inner - direction * 2);
+        const QRgb reference = rowColorOf(grid, stack, inner - direction * ReferenceInside);
         for (int y = std::min(end, to); y <= std::max(end, to); ++y) {
             if (channelDistance(rowColorOf(grid, stack, y), reference) > CornerColorLevel) {
                 return end;
