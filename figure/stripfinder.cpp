@@ -70,6 +70,8 @@ constexpr int GridLine = 4;
 // facing ends (to within FadeStep, largest channel difference).
 constexpr int MaximumFade = 16;
 constexpr int FadeStep = 12;
+// The pixels this near a strip's sides are left out of its colour across there.
+constexpr int AcrossInset = 2;
 // Half a block of a compressed picture's rows.
 constexpr std::size_t BlockRows = 4;
 // A tick mark drawn over or beside a strip is at most this many rows thick.
@@ -1451,8 +1453,8 @@ QRgb colorAcross(const QImage &image, const BarStrip &strip, int position)
 {
     ChannelMedian median;
     const QRect &rect = strip.rect;
-    const int inner0 = (strip.isVertical() ? rect.left() : rect.top()) + 2;
-    const int inner1 = (strip.isVertical() ? rect.right() : rect.bottom()) - 2;
+    const int inner0 = (strip.isVertical() ? rect.left() : rect.top()) + AcrossInset;
+    const int inner1 = (strip.isVertical() ? rect.right() : rect.bottom()) - AcrossInset;
     for (int across = inner0; across <= inner1; ++across) {
         median.add(strip.isVertical() ? image.pixel(across, position)
                                       : image.pixel(position, across));
@@ -1478,7 +1480,7 @@ std::optional<BarStrip> joinedAcrossFade(const QImage &image, const BarStrip &a,
     const BarStrip &second = &first == &a ? b : a;
     if (std::abs(across0(a.rect) - across0(b.rect)) > GridSlack
         || std::abs(across1(a.rect) - across1(b.rect)) > GridSlack
-        || std::min(a.thickness(), b.thickness()) < 5) {
+        || std::min(a.thickness(), b.thickness()) < 2 * AcrossInset + 1) {
         return std::nullopt;
     }
     const int from = along1(first.rect) + 1;
@@ -1491,8 +1493,8 @@ std::optional<BarStrip> joinedAcrossFade(const QImage &image, const BarStrip &a,
     if (channelDistance(end, start) > FadeStep) {
         return std::nullopt;
     }
-    const int inner0 = across0(first.rect) + 2;
-    const int inner1 = across1(first.rect) - 2;
+    const int inner0 = across0(first.rect) + AcrossInset;
+    const int inner1 = across1(first.rect) - AcrossInset;
     for (int position = from; position <= to; ++position) {
         const QRgb color = colorAcross(image, first, position);
         if (channelDistance(color, end) > FadeStep || channelDistance(color, start) > FadeStep) {

@@ -429,9 +429,6 @@ void tst_BarFinder::styledFigures_data()
     QTest::newRow("matplotlib, cells with black edges")
             << QStringLiteral("matplotlib-edged-cells.png") << QRect(504, 60, 15, 366)
             << QRect(81, 59, 396, 368) << 2;
-    // A seaborn heat map in a JPEG, its bar without a frame: the diverging map's near-white
-    // middle cannot be told from the background beside it over nine rows, and the bar was found
-    // as two, each half its length.
     // A gnuplot surface seen from above (pm3d map) at its default sampling: bands of data, the
     // lowest one level with the x axis's labels, are as smooth as a bar. The diverging map's
     // white middle parts the data area and leaves the band's right end outside the area found
@@ -439,6 +436,9 @@ void tst_BarFinder::styledFigures_data()
     QTest::newRow("gnuplot, a band of data beside the x axis")
             << QStringLiteral("gnuplot-pm3d-white-middle.png") << QRect(660, 78, 26, 426) << QRect()
             << 2;
+    // A seaborn heat map in a JPEG, its bar without a frame: the diverging map's near-white
+    // middle cannot be told from the background beside it over nine rows, and the bar was found
+    // as two, each half its length.
     QTest::newRow("seaborn, JPEG, a frameless bar's white middle")
             << QStringLiteral("seaborn-diverging-annotated.jpg") << QRect(502, 58, 18, 369)
             << QRect(81, 59, 396, 368) << 2;

@@ -99,6 +99,13 @@ QImage withMirroredTicks(const std::vector<QColor> &colors)
     return image;
 }
 
+// A picture kept beside the tests (a crop of a real figure, stored without loss), as the finder
+// reads it.
+QImage keptPicture(const QString &path)
+{
+    return QImage(path).convertToFormat(QImage::Format_RGB32);
+}
+
 // A grey map whose first rows are black, inside a black frame whose line across that end carries
 // a tick mark drawn out past the strip on both sides, and one of its corners smoothed.
 QImage withTickOnBlackEnd()
@@ -333,7 +340,7 @@ void tst_FigureSteps::fitTicks_data()
     // them within a pixel and a quarter.
     QTest::newRow("an end label off: the far better of two choices is left out")
             << std::vector{ tick("0", 0, 303.5), tick("1", 1, 250), tick("2", 2, 200),
-                            tick("3", 3, 150), tick("4", 4, 100), tick("5", 5, 50),
+                            tick("3", 3, 150),   tick("4", 4, 100), tick("5", 5, 50),
                             tick("6", 6, 0) }
             << true << false << 4.0 << 1e-9;
     QTest::newRow("two labels off, either as good to leave out, give nothing")
@@ -394,8 +401,8 @@ void tst_FigureSteps::fitTicksWithUnreadMarks_data()
             << std::vector{ tick("0", 0, 301), tick("10", 10, 200) } << std::vector{ 0.0 } << true
             << 100.0 << 10.0 * 201 / 101 << 1e-9;
     QTest::newRow("marks alone make no line")
-            << std::vector{ tick("5", 5, 100) } << std::vector{ 50.0, 150.0 } << false << 0.0
-            << 0.0 << 0.0;
+            << std::vector{ tick("5", 5, 100) } << std::vector{ 50.0, 150.0 } << false << 0.0 << 0.0
+            << 0.0;
 }
 
 void tst_FigureSteps::fitTicksWithUnreadMarks()
@@ -655,27 +662,27 @@ void tst_FigureSteps::compressedEnds_data()
             << compressed(withHeavyFrame(greys(0, 255))) << QRect(100, 40, 20, 200) << 1;
     // A GMT bar of a large JPEG figure (its rows 2505 to 2599, columns 320 to 3559): a frame
     // 6 pixels wide, navy and dark red ends whose last columns blend into its black.
-    const QImage thickFrame(QFINDTESTDATA("pictures/gmt-thick-frame-bar.png"));
     QTest::newRow("a JPEG's dark ends blended into a thick black frame")
-            << thickFrame.convertToFormat(QImage::Format_RGB32) << QRect(30, 25, 3181, 43) << 1;
+            << keptPicture(QFINDTESTDATA("pictures/gmt-thick-frame-bar.png"))
+            << QRect(30, 25, 3181, 43) << 1;
     // A matplotlib contour bar with end triangles, cut from a JPEG (its columns 485 to 569, rows
     // 40 to 449): over the last block's bottom eight rows ringing darkens the strip's first
     // column, and the rows' runs, measured from it, broke off mid-strip; measured from the next
     // pixel they end a pixel wider than the strip's, too few rows to start a strip of their own
     // (found 9 rows short). The two rows above the triangle ring with it.
-    const QImage contour(QFINDTESTDATA("pictures/matplotlib-contour-extended-end.png"));
     QTest::newRow("a JPEG's edge ringing over a block's rows")
-            << contour.convertToFormat(QImage::Format_RGB32) << QRect(18, 34, 16, 336) << 2;
+            << keptPicture(QFINDTESTDATA("pictures/matplotlib-contour-extended-end.png"))
+            << QRect(18, 34, 16, 336) << 2;
     // matplotlib bars whose end triangles are in their end colour, cut from JPEGs: a grey map's
     // black top end inside a black frame (columns 830 to 899, rows 80 to 699 of the figure) and
     // a yellow right end (columns 110 to 719, rows 485 to 539). The strip runs on into the
     // triangle; the runs stopped 4 rows short where noise in the triangle's corner began.
-    const QImage blackEnd(QFINDTESTDATA("pictures/matplotlib-black-end-triangle.png"));
     QTest::newRow("a JPEG's black end running into its triangle")
-            << blackEnd.convertToFormat(QImage::Format_RGB32) << QRect(25, 44, 28, 560) << 1;
-    const QImage yellowEnd(QFINDTESTDATA("pictures/matplotlib-yellow-end-triangle.png"));
+            << keptPicture(QFINDTESTDATA("pictures/matplotlib-black-end-triangle.png"))
+            << QRect(25, 44, 28, 560) << 1;
     QTest::newRow("a JPEG's yellow end running into its triangle")
-            << yellowEnd.convertToFormat(QImage::Format_RGB32) << QRect(18, 13, 564, 29) << 1;
+            << keptPicture(QFINDTESTDATA("pictures/matplotlib-yellow-end-triangle.png"))
+            << QRect(18, 13, 564, 29) << 1;
 }
 
 // Compression smears every edge between a stepped strip's blocks over a few rows; short blocks
