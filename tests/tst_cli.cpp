@@ -137,8 +137,8 @@ private Q_SLOTS:
     void writeFailuresNameTheCause();
     void bar_data();
     void bar();
-    void workedExampleOfTheReadme_data();
-    void workedExampleOfTheReadme();
+    void workedExampleOfTheCommandLinePage_data();
+    void workedExampleOfTheCommandLinePage();
     void closedPipeEndsTheRun();
     void pictureFromStandardInput_data();
     void pictureFromStandardInput();
@@ -767,7 +767,7 @@ void tst_Cli::bar()
     output();
 }
 
-void tst_Cli::workedExampleOfTheReadme_data()
+void tst_Cli::workedExampleOfTheCommandLinePage_data()
 {
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QByteArray>("expected");
@@ -786,14 +786,14 @@ void tst_Cli::workedExampleOfTheReadme_data()
                                "    \"#B4DE2C\",\n"
                                "    \"#FDE725\",\n"
                                "], name=\"velmora\")\n";
-    QTest::newRow("as the README shows it")
+    QTest::newRow("as docs/command-line.md shows it")
         << QStringList { "--to", "219", "50", "--average", "1" }
         << opening + "    \"#3E4A89\",\n" + closing;
     QTest::newRow("without --average the speck is read")
         << QStringList { "--to", "219", "50" } << opening + "    \"#FFFFFF\",\n" + closing;
 }
 
-void tst_Cli::workedExampleOfTheReadme()
+void tst_Cli::workedExampleOfTheCommandLinePage()
 {
     QFETCH(QStringList, options);
     QFETCH(QByteArray, expected);
@@ -808,9 +808,9 @@ void tst_Cli::workedExampleOfTheReadme()
     QCOMPARE(result.out, expected);
 
     if (options.contains(QStringLiteral("--average"))) {
-        const QByteArray readme = readFile(QStringLiteral(VELMORA_README));
-        QVERIFY2(readme.contains("```python\n" + expected + "```\n"),
-            "the README shows another output");
+        const QByteArray page = readFile(QStringLiteral(VELMORA_COMMAND_LINE_PAGE));
+        QVERIFY2(page.contains("```python\n" + expected + "```\n"),
+            "docs/command-line.md shows another output");
     }
 }
 

@@ -4,9 +4,10 @@
 #include <QColor>
 #include <QImage>
 
-// The README's worked example, figure.png: a white picture with a horizontal colour bar of ten
-// blocks, 20 columns each, from column 20 to 219 and row 40 to 59, framed in black with a tick
-// mark below each block border, and a white speck in the middle of the third block.
+// The worked example of docs/command-line.md, figure.png: a white picture with a horizontal
+// colour bar of ten blocks, 20 columns each, from column 20 to 219 and row 40 to 59, framed in
+// black with a tick mark below each block border, and a white speck in the middle of the third
+// block.
 inline QImage workedExampleFigure()
 {
     const QRgb blocks[] = { 0x440154, 0x482878, 0x3E4A89, 0x31688E, 0x26828E,

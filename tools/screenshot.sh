@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Renders the README's screenshots: the real program under a virtual X server. Needs a build
-# (tools/setup.sh run or test) first.
+# Renders the screenshots of the README and docs/window.md: the real program under a virtual X
+# server. Needs a build (tools/setup.sh run or test) first.
 #   tools/screenshot.sh [PROGRAM [OUTPUT]]
 #       docs/screenshot.png: a click into the 18-colour scale answered with 18.
 #   tools/screenshot.sh --figure [PROGRAM [OUTPUT]]
