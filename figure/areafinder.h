@@ -1,3 +1,4 @@
+// Finding the data area: the area drawn in a colour bar's colours, beside or around the bar.
 #ifndef FIGURE_AREAFINDER_H
 #define FIGURE_AREAFINDER_H
 

@@ -1,3 +1,4 @@
+// The finder's entry: the colour bars of a figure, read step by step (see barfinder.cpp).
 #ifndef FIGURE_BARFINDER_H
 #define FIGURE_BARFINDER_H
 

@@ -1,3 +1,4 @@
+// Using a found bar: the points along it that a press into it reads.
 #include "barwalk.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// Using a found bar: the points along it that a press into it reads.
 #ifndef FIGURE_BARWALK_H
 #define FIGURE_BARWALK_H
 

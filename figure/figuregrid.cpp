@@ -1,3 +1,4 @@
+// Shared by the steps: pixels as rows (turned for horizontal strips); colour distance, median, mix.
 #include "figuregrid.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// Value map: colours turned into values through a found bar, finer than a value a pixel.
 #include "figurevaluemap.h"
 
 #include "figuregrid.h"

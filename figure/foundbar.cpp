@@ -1,3 +1,4 @@
+// The finder's result: a colour bar found in a figure, with its labels, range and data area.
 #include "foundbar.h"
 
 #include <cmath>

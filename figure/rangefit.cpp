@@ -1,4 +1,7 @@
+// Range fit: the line through a bar's tick labels, and the range it gives the bar's ends.
 #include "rangefit.h"
+
+#include "foundbar.h"
 
 #include <QRegularExpression>
 
@@ -141,6 +144,11 @@ double largestMisfit(const TickLine &line, const std::vector<TickLabel> &ticks)
     return largest;
 }
 
+int positionOf(const BarStrip &strip, QPoint point)
+{
+    return strip.isVertical() ? point.y() : point.x();
+}
+
 } // namespace
 
 double TickLine::valueAt(double position) const
@@ -240,4 +248,22 @@ std::optional<TickLine> fitTicks(const std::vector<TickLabel> &ticks,
     }
     const auto refitted = fitSamples(read, line->logarithmic);
     return refitted ? refitted : line;
+}
+
+void fitRange(FoundBar &bar, const std::vector<double> &unreadMarks)
+{
+    const auto line = fitTicks(bar.ticks, unreadMarks);
+    if (!line) {
+        return;
+    }
+    double low = line->valueAt(positionOf(bar.strip, bar.from));
+    double high = line->valueAt(positionOf(bar.strip, bar.to));
+    if (!std::isfinite(low) || !std::isfinite(high) || low == high) {
+        return;
+    }
+    if (low > high) {
+        std::swap(bar.from, bar.to);
+        std::swap(low, high);
+    }
+    bar.range = BarRange(low, high, line->logarithmic);
 }

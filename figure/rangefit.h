@@ -1,3 +1,4 @@
+// Range fit: the line through a bar's tick labels, and the range it gives the bar's ends.
 #ifndef FIGURE_RANGEFIT_H
 #define FIGURE_RANGEFIT_H
 
@@ -5,6 +6,8 @@
 
 #include <optional>
 #include <vector>
+
+struct FoundBar;
 
 /// A straight line through tick labels: value = offset + slope * position, in log10 of the
 /// values for a logarithmic scale.
@@ -35,5 +38,10 @@ std::optional<TickLine> fitTicks(const std::vector<TickLabel> &ticks);
 /// marks only ever tighten a line the read labels give; alone they give none.
 std::optional<TickLine> fitTicks(const std::vector<TickLabel> &ticks,
                                  const std::vector<double> &unreadMarks);
+
+/// Gives the bar the range of the line its labels and unread marks fit at its ends, from and to
+/// turned where the values fall from one to the other; no range where they fit none or it gives
+/// both ends one value (or not a number).
+void fitRange(FoundBar &bar, const std::vector<double> &unreadMarks);
 
 #endif
