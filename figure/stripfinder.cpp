@@ -2,6 +2,7 @@
 
 #include "figuregrid.h"
 #include "stripprofile.h"
+#include "stripstack.h"
 
 #include <QHash>
 #include <QSet>
@@ -11,36 +12,10 @@
 #include <cmath>
 #include <optional>
 
+using namespace stripsearch;
+
 namespace {
 
-// How far the pixels of one row of a strip may differ: neighbours by at most step (largest
-// channel difference), every pixel from the row's first by at most spread. A clean picture is
-// searched with the tight pair, a compressed one (JPEG noise, ringing beside a frame line) with
-// the loose one; neither lets a run cross an edge between a strip and its frame or background.
-// Rows are cut into runs by the largest channel difference; in a compressed picture, whose
-// colour is stored coarser than its brightness, a row is told from the next (where a strip's
-// ends are followed past noise) by its brightness and by half its largest channel difference.
-struct RunTolerance
-{
-    int step;
-    int spread;
-    // Rows whose ends lie within this of the strip's are the same strip.
-    int edgeSlack;
-    bool compressed;
-
-    int distance(QRgb a, QRgb b) const
-    {
-        if (!compressed) {
-            return channelDistance(a, b);
-        }
-        const int brightness = std::abs(299 * (qRed(a) - qRed(b)) + 587 * (qGreen(a) - qGreen(b))
-                                        + 114 * (qBlue(a) - qBlue(b)))
-                               / 1000;
-        return std::max(brightness, channelDistance(a, b) / 2);
-    }
-};
-constexpr RunTolerance CleanPicture{ 10, 24, 0, false };
-constexpr RunTolerance NoisyPicture{ 22, 48, 2, true };
 // An end row differing from its neighbour by more than this (largest channel difference; twice
 // as much in a compressed picture), and more than three times the usual step between rows, is a
 // blend of the strip and its frame; at most MaximumBlendedRows of them at each end.
@@ -76,18 +51,12 @@ constexpr int AcrossInset = 2;
 constexpr std::size_t BlockRows = 4;
 // A tick mark drawn over or beside a strip is at most this many rows thick.
 constexpr int MaximumTickWidth = 3;
-// The thinnest and the shortest colour bar looked for, in pixels.
-constexpr int MinimumThickness = 5;
-constexpr int MinimumLength = 32;
 // A colour bar is at least this many times longer than thick; a heat map's column of cells or
 // a picture with a gradient top to bottom rarely is.
 constexpr double MinimumAspect = 2.5;
 // Rows interrupted by a tick mark or a block's dividing line over the strip, at most this many
 // in a row, still belong to it.
 constexpr int MaximumGap = 8;
-// The columns beside a strip looked at for its calm sides: a frame line and the compression
-// ringing on both sides of it.
-constexpr int SideDepth = 5;
 // A column beside a strip whose pixels keep to one colour along this share of the strip shows
 // where the sides end.
 constexpr double CalmSideColumn = 0.9;
@@ -99,9 +68,6 @@ constexpr int SettleContrast = 48;
 // Rows this near (largest channel difference) to a strip's colour just inside its end are in
 // its end colour where an end triangle's corner is looked for.
 constexpr int CornerColorLevel = 6;
-// The pixels this near beside a row of a strip are right beside it: a row the same as all of them
-// runs on into its frame line.
-constexpr int DetachedSideDepth = 2;
 // Along at least this share of its length, the pixels beside the strip keep one colour.
 constexpr double MinimumCalmSides = 0.7;
 // No colour takes more than this share of a colour bar's length.
@@ -124,66 +90,6 @@ constexpr int HiddenEndDepth = 2;
 constexpr int TriangleLevel = 20;
 // The colours along a colour bar span at least this distance in the colour cube.
 constexpr int MinimumColorSpan = 50;
-
-struct Run
-{
-    int first;
-    int last;
-};
-
-struct Stack
-{
-    int first;
-    int last;
-    // The rows of the strip, in order.
-    std::vector<int> rows;
-};
-
-// Whether every channel of middle lies between those of a and b.
-bool isBetween(QRgb a, QRgb middle, QRgb b)
-{
-    const auto between = [](int p, int m, int q) {
-        return m >= std::min(p, q) && m <= std::max(p, q);
-    };
-    return between(qRed(a), qRed(middle), qRed(b)) && between(qGreen(a), qGreen(middle), qGreen(b))
-           && between(qBlue(a), qBlue(middle), qBlue(b));
-}
-
-// The runs of one colour across a row that are wide enough to be a strip's row and end at an
-// edge on both sides (a sharp change, or the picture's edge): a run that merely drifts out of
-// its colour, as in a smooth heat map, is no strip's row.
-void collectRuns(const FigureGrid &grid, int y, const RunTolerance &tolerance,
-                 std::vector<Run> &runs, int from = 0, int to = -1)
-{
-    runs.clear();
-    const QRgb *line = grid.row(y);
-    const int end = to < 0 ? grid.width() : std::min(to + 1, grid.width());
-    int x = std::max(from, 0);
-    bool sharpStart = true;
-    while (x < end) {
-        const int start = x;
-        ++x;
-        // In a compressed picture a run's first pixel may blend the edge before it with the
-        // run's colour: the spread is then measured from the next.
-        int reference = start;
-        if (tolerance.compressed && start > 0 && x < end
-            && channelDistance(line[x], line[start]) > tolerance.step / 2
-            && isBetween(line[start - 1], line[start], line[x])) {
-            reference = x;
-        }
-        while (x < end
-               && (line[x] == line[x - 1]
-                   || (channelDistance(line[x], line[x - 1]) <= tolerance.step
-                       && channelDistance(line[x], line[reference]) <= tolerance.spread))) {
-            ++x;
-        }
-        const bool sharpEnd = x == end || channelDistance(line[x], line[x - 1]) > tolerance.step;
-        if (x - start >= MinimumThickness && sharpStart && sharpEnd) {
-            runs.push_back({ start, x - 1 });
-        }
-        sharpStart = sharpEnd;
-    }
-}
 
 // How much of the column beside a strip keeps one colour (the frame or the background); the
 // best of the columns nearest to it, as a smoothed or compressed frame line takes on some of
@@ -362,26 +268,6 @@ void trimTriangles(const FigureGrid &grid, const RunTolerance &tolerance, Stack 
     }
 }
 
-// The inner pixels of a strip's row, a pixel or two in from its edges.
-std::pair<int, int> innerColumns(const Stack &stack)
-{
-    // Compression rings beside a frame line over a pixel or two of the strip's edges.
-    const int margin = stack.last - stack.first + 1 >= 9 ? 2 : 1;
-    const int inner0 = std::min(stack.first + margin, stack.last);
-    return { inner0, std::max(stack.last - margin, inner0) };
-}
-
-// Whether the row's inner pixels are all one colour, to the level.
-bool exactRow(const FigureGrid &grid, const Stack &stack, int y)
-{
-    const std::pair<int, int> inner = innerColumns(stack);
-    const int inner0 = inner.first;
-    const int inner1 = inner.second;
-    const QRgb *line = grid.row(y);
-    return std::all_of(line + inner0, line + inner1 + 1,
-                       [&](QRgb pixel) { return pixel == line[inner0]; });
-}
-
 // Whether a strip was stored without loss: most of its rows are one colour across, to the level,
 // where compression leaves noise in every row.
 bool drawnExactly(const FigureGrid &grid, const Stack &stack)
@@ -393,39 +279,6 @@ bool drawnExactly(const FigureGrid &grid, const Stack &stack)
         exact += exactRow(grid, stack, stack.rows[i]);
     }
     return 2 * exact >= looked;
-}
-
-// The colour of a row of a stack across its inner pixels (the median of each channel).
-QRgb rowColorOf(const FigureGrid &grid, const Stack &stack, int y)
-{
-    const std::pair<int, int> inner = innerColumns(stack);
-    const int inner0 = inner.first;
-    const int inner1 = inner.second;
-    ChannelMedian median;
-    for (int x = inner0; x <= inner1; ++x) {
-        median.add(grid.at(x, y));
-    }
-    return median.value();
-}
-
-// Whether a row stands out from what lies beside it on both sides, as a strip's row does from
-// its frame or background; a row of background between two edges of compression noise does not.
-bool standsOut(const FigureGrid &grid, const RunTolerance &tolerance, const Stack &stack, int y,
-               int depth = SideDepth, std::optional<int> edgeStep = std::nullopt)
-{
-    const QRgb color = rowColorOf(grid, stack, y);
-    for (const int direction : { -1, 1 }) {
-        bool edge = false;
-        for (int offset = 1; offset <= depth && !edge; ++offset) {
-            const int x = direction < 0 ? stack.first - offset : stack.last + offset;
-            edge = x < 0 || x >= grid.width()
-                   || tolerance.distance(grid.at(x, y), color) > edgeStep.value_or(tolerance.step);
-        }
-        if (!edge) {
-            return false;
-        }
-    }
-    return true;
 }
 
 // The end rows of a stack that do not stand out from their sides.
@@ -840,20 +693,6 @@ void trimBlendedEnds(const FigureGrid &grid, const RunTolerance &tolerance, Stac
     }
     if (stack.rows.back() != y1) {
         stack.rows.push_back(y1);
-    }
-}
-
-// The stack's rows cut to y0 … y1, and the rows between its ends and those filled in.
-void spanRows(Stack &stack, int y0, int y1)
-{
-    std::erase_if(stack.rows, [&](int y) { return y < y0 || y > y1; });
-    std::vector<int> before;
-    for (int y = y0; y < stack.rows.front(); ++y) {
-        before.push_back(y);
-    }
-    stack.rows.insert(stack.rows.begin(), before.begin(), before.end());
-    for (int y = stack.rows.back() + 1; y <= y1; ++y) {
-        stack.rows.push_back(y);
     }
 }
 
