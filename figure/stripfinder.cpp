@@ -2,6 +2,7 @@
 
 #include "figuregrid.h"
 #include "stripendtrim.h"
+#include "stripextension.h"
 #include "stripgrouping.h"
 #include "stripprofile.h"
 #include "stripsides.h"
@@ -19,9 +20,6 @@ using namespace stripsearch;
 
 namespace {
 
-// End rows beside which the strip's sides have given way to an end triangle's outline are taken
-// off, at most this many: the base of the triangle.
-constexpr int MaximumTriangleBase = 3;
 // A strip of the loose search replaces one of the tight search when it is this much longer.
 constexpr double LooseGain = 1.05;
 // In a compressed picture, an end of the loose search more than this many pixels beyond the
@@ -38,8 +36,6 @@ constexpr int MaximumFade = 16;
 constexpr int FadeStep = 12;
 // The pixels this near a strip's sides are left out of its colour across there.
 constexpr int AcrossInset = 2;
-// A tick mark drawn over or beside a strip is at most this many rows thick.
-constexpr int MaximumTickWidth = 3;
 // A colour bar is at least this many times longer than thick; a heat map's column of cells or
 // a picture with a gradient top to bottom rarely is.
 constexpr double MinimumAspect = 2.5;
@@ -98,162 +94,6 @@ bool drawnExactly(const FigureGrid &grid, const Stack &stack)
         exact += exactRow(grid, stack, stack.rows[i]);
     }
     return 2 * exact >= looked;
-}
-
-// The rows at a stack's ends that noise kept out of it: the strip goes on while a row is one
-// colour across, edges included, and that colour follows on from the row before. A frame line
-// or the picture's background ends it; a frame in the strip's own colour (a dark map's black
-// end) may add its pixel or two.
-void extendEnds(const FigureGrid &grid, const RunTolerance &tolerance, const StripSides &sides,
-                bool exact, Stack &stack)
-{
-    const std::pair<int, int> inner = innerColumns(stack);
-    const int inner0 = inner.first;
-    const int inner1 = inner.second;
-    const auto rowColor = [&](int y) { return rowColorOf(grid, stack, y); };
-    const auto oneColor = [&](int y, QRgb color) {
-        for (int x = inner0; x <= inner1; ++x) {
-            if (tolerance.distance(grid.at(x, y), color) > tolerance.spread / 2) {
-                return false;
-            }
-        }
-        return true;
-    };
-    // A strip stored without loss goes on while its rows are one colour to the level and differ
-    // at all from the pixels right beside them (a grey map's black end beside a black frame
-    // line), over colour steps up to the run spread; a compressed one while they stand out of the
-    // noise, over the usual step.
-    const int step = exact ? tolerance.spread : tolerance.step;
-    const auto continues = [&](int y, QRgb color, QRgb previous) {
-        const bool belongs =
-                exact ? exactRow(grid, stack, y)
-                                && standsOut(grid, tolerance, stack, y, DetachedSideDepth, 0)
-                      : oneColor(y, color) && standsOut(grid, tolerance, stack, y);
-        return belongs && tolerance.distance(color, previous) <= step && !sides.leftBoth(y);
-    };
-    // Towards an end triangle, a row of a strip stored without loss is the strip's only while
-    // the strip's colour runs across it to within a pixel of its sides: a flat triangle (a
-    // figure of low resolution) narrows by a pixel a row, within the inner columns.
-    std::vector<Run> runs;
-    const auto fullWidth = [&](int y) {
-        collectRuns(grid, y, tolerance, runs, stack.first - 1, stack.last + 1);
-        return std::any_of(runs.begin(), runs.end(), [&](const Run &run) {
-            return run.first <= stack.first + tolerance.edgeSlack
-                   && run.last >= stack.last - tolerance.edgeSlack;
-        });
-    };
-    const auto extend = [&](int from, int direction, bool towardTriangle) {
-        QRgb previous = rowColor(from);
-        std::vector<int> added;
-        const auto inside = [&](int y) { return y >= 0 && y < grid.height(); };
-        // A tick mark across the strip or beside it on both sides (drawn mirrored) is a row or
-        // two thick, and the strip goes on beyond it; its rows still stand out from the pixels
-        // right beside them, where a frame line's rows do not.
-        const auto tickRow = [&](int row) {
-            return standsOut(grid, tolerance, stack, row, DetachedSideDepth);
-        };
-        for (int y = from + direction; inside(y); y += direction) {
-            QRgb color = rowColor(y);
-            if (towardTriangle && exact && !fullWidth(y)) {
-                break;
-            }
-            if (!continues(y, color, previous)) {
-                int beyond = y;
-                bool found = false;
-                while (!found && tickRow(beyond)) {
-                    beyond += direction;
-                    if (!inside(beyond) || std::abs(beyond - y) > MaximumTickWidth) {
-                        break;
-                    }
-                    color = rowColor(beyond);
-                    found = continues(beyond, color, previous);
-                }
-                if (!found) {
-                    break;
-                }
-                for (; y != beyond; y += direction) {
-                    added.push_back(y);
-                }
-            }
-            added.push_back(y);
-            previous = color;
-        }
-        return added;
-    };
-    // Beyond an end triangle's base the rows narrow towards its tip.
-    const int thickness = stack.last - stack.first + 1;
-    const int centre = (stack.first + stack.last) / 2;
-    const auto triangleBeyond = [&](int end, int direction) {
-        for (int distance = 3; distance <= thickness; ++distance) {
-            const int y = end + direction * distance;
-            if (y < 0 || y >= grid.height()) {
-                return false;
-            }
-            collectRuns(grid, y, tolerance, runs, stack.first - thickness, stack.last + thickness);
-            for (const Run &run : runs) {
-                const int width = run.last - run.first + 1;
-                if (run.first <= centre && run.last >= centre
-                    && std::abs((run.first + run.last) / 2 - centre) <= 2 && width >= thickness / 5
-                    && width <= thickness / 2) {
-                    return true;
-                }
-            }
-        }
-        return false;
-    };
-    // Rows in the frame's very colour at the end of those a lossless strip was extended by: as
-    // many of them as the frame beside the strip is wide are the frame line across its end, the
-    // rest the strip's own (a dark map's black end, up to a black frame). Rows of the frame's
-    // colour still beyond them are that line (where a tick mark drawn on it out past the strip
-    // stopped the extension short of it), and as many fewer are taken off.
-    const auto withoutFrame = [&](std::vector<int> added, int direction) {
-        const std::optional<QRgb> frame = sides.frameColor();
-        if (!exact || !frame || added.empty()) {
-            return added;
-        }
-        std::size_t framed = 0;
-        while (framed < added.size() && rowColor(added[added.size() - 1 - framed]) == *frame) {
-            ++framed;
-        }
-        int lineRows = sides.frameWidth();
-        for (int y = added.back() + direction;
-             lineRows > 0 && y >= 0 && y < grid.height() && rowColor(y) == *frame; y += direction) {
-            --lineRows;
-        }
-        added.erase(added.end() - std::ptrdiff_t(std::min(framed, std::size_t(lineRows))),
-                    added.end());
-        return added;
-    };
-    // A triangle in the strip's end colour begins with rows as wide as the strip, where the
-    // outline beside the strip has already turned inward. A strip stored without loss is
-    // extended up to there; in a compressed one that turn is lost in noise, and an end with a
-    // triangle beyond is left where the runs put it.
-    const bool triangleAbove = triangleBeyond(stack.rows.front(), -1);
-    const bool triangleBelow = triangleBeyond(stack.rows.back(), 1);
-    if (exact || !triangleAbove) {
-        const std::vector<int> above =
-                withoutFrame(extend(stack.rows.front(), -1, triangleAbove), -1);
-        stack.rows.insert(stack.rows.begin(), above.rbegin(), above.rend());
-    }
-    if (exact || !triangleBelow) {
-        const std::vector<int> below = withoutFrame(extend(stack.rows.back(), 1, triangleBelow), 1);
-        stack.rows.insert(stack.rows.end(), below.begin(), below.end());
-    }
-    // Rows as wide as the strip where its outline has turned are the triangle's base.
-    if (triangleBeyond(stack.rows.front(), -1)) {
-        for (int row = 0; row < MaximumTriangleBase && stack.rows.size() > 8
-                          && sides.leftBoth(stack.rows.front());
-             ++row) {
-            stack.rows.erase(stack.rows.begin());
-        }
-    }
-    if (triangleBeyond(stack.rows.back(), 1)) {
-        for (int row = 0; row < MaximumTriangleBase && stack.rows.size() > 8
-                          && sides.leftBoth(stack.rows.back());
-             ++row) {
-            stack.rows.pop_back();
-        }
-    }
 }
 
 // The ends of a strip whose end colour is its frame's (a grey or dark map's black end inside a
