@@ -1,3 +1,4 @@
+// Strip search: the strips of a picture that look like colour bars, step by step.
 #include "stripfinder.h"
 
 #include "endtriangles.h"
@@ -8,17 +9,15 @@
 #include "stripendtrim.h"
 #include "stripextension.h"
 #include "stripgrouping.h"
+#include "stripneighbours.h"
 #include "stripprofile.h"
 #include "stripsides.h"
 #include "stripstack.h"
 
-#include <QHash>
-#include <QSet>
 #include <QImage>
 
 #include <algorithm>
-#include <cmath>
-#include <optional>
+#include <cstdlib>
 
 using namespace stripsearch;
 
@@ -29,17 +28,6 @@ constexpr double LooseGain = 1.05;
 // In a compressed picture, an end of the loose search more than this many pixels beyond the
 // tight search's is where the strip ends (on the same sides, to this many pixels).
 constexpr int LooseReach = 2;
-// Rows of a grid of cells are as long and as thick to within these, and lines of at most
-// GridLine pixels apart.
-constexpr int GridSlack = 3;
-constexpr double GridThickness = 1.25;
-constexpr int GridLine = 4;
-// Two strips in line are one across at most this many rows of one colour alike to both their
-// facing ends (to within FadeStep, largest channel difference).
-constexpr int MaximumFade = 16;
-constexpr int FadeStep = 12;
-// The pixels this near a strip's sides are left out of its colour across there.
-constexpr int AcrossInset = 2;
 // A colour bar is at least this many times longer than thick; a heat map's column of cells or
 // a picture with a gradient top to bottom rarely is.
 constexpr double MinimumAspect = 2.5;
@@ -139,116 +127,10 @@ void reachFurther(BarStrip &strip, const BarStrip &loose)
     strip.rect = reached;
 }
 
-// The colour across a strip at a position along it: the median of each channel over its inner
-// pixels.
-QRgb colorAcross(const QImage &image, const BarStrip &strip, int position)
+// The loose search's strips added to the tight search's where they are clearly longer; the
+// tight search's strips of a compressed picture taken on to where the loose search ends them.
+void addLooseStrips(std::vector<StripCandidate> &found, const std::vector<StripCandidate> &loose)
 {
-    ChannelMedian median;
-    const QRect &rect = strip.rect;
-    const int inner0 = (strip.isVertical() ? rect.left() : rect.top()) + AcrossInset;
-    const int inner1 = (strip.isVertical() ? rect.right() : rect.bottom()) - AcrossInset;
-    for (int across = inner0; across <= inner1; ++across) {
-        median.add(strip.isVertical() ? image.pixel(across, position)
-                                      : image.pixel(position, across));
-    }
-    return median.value();
-}
-
-// Two strips in line, one after the other along a bar, that are one: a bar without a frame whose
-// colours fade into the background's (a diverging map's near-white middle in a JPEG) is parted
-// where noise hides it from its sides. The rows between are one colour across, alike to both
-// strips' facing ends, and as few as MaximumFade.
-std::optional<BarStrip> joinedAcrossFade(const QImage &image, const BarStrip &a, const BarStrip &b)
-{
-    if (a.orientation != b.orientation) {
-        return std::nullopt;
-    }
-    const bool vertical = a.isVertical();
-    const auto across0 = [&](const QRect &r) { return vertical ? r.left() : r.top(); };
-    const auto across1 = [&](const QRect &r) { return vertical ? r.right() : r.bottom(); };
-    const auto along0 = [&](const QRect &r) { return vertical ? r.top() : r.left(); };
-    const auto along1 = [&](const QRect &r) { return vertical ? r.bottom() : r.right(); };
-    const BarStrip &first = along0(a.rect) <= along0(b.rect) ? a : b;
-    const BarStrip &second = &first == &a ? b : a;
-    if (std::abs(across0(a.rect) - across0(b.rect)) > GridSlack
-        || std::abs(across1(a.rect) - across1(b.rect)) > GridSlack
-        || std::min(a.thickness(), b.thickness()) < 2 * AcrossInset + 1) {
-        return std::nullopt;
-    }
-    const int from = along1(first.rect) + 1;
-    const int to = along0(second.rect) - 1;
-    if (to < from || to - from + 1 > MaximumFade) {
-        return std::nullopt;
-    }
-    const QRgb end = colorAcross(image, first, from - 1);
-    const QRgb start = colorAcross(image, second, to + 1);
-    if (channelDistance(end, start) > FadeStep) {
-        return std::nullopt;
-    }
-    const int inner0 = across0(first.rect) + AcrossInset;
-    const int inner1 = across1(first.rect) - AcrossInset;
-    for (int position = from; position <= to; ++position) {
-        const QRgb color = colorAcross(image, first, position);
-        if (channelDistance(color, end) > FadeStep || channelDistance(color, start) > FadeStep) {
-            return std::nullopt;
-        }
-        for (int across = inner0; across <= inner1; ++across) {
-            const QRgb pixel =
-                    vertical ? image.pixel(across, position) : image.pixel(position, across);
-            if (channelDistance(pixel, color) > FadeStep) {
-                return std::nullopt;
-            }
-        }
-    }
-    // The first strip's sides, from its start to the second's end.
-    BarStrip joined = first;
-    if (vertical) {
-        joined.rect.setBottom(second.rect.bottom());
-    } else {
-        joined.rect.setRight(second.rect.right());
-    }
-    return joined;
-}
-
-// Whether two strips are neighbouring rows (columns) of a grid of cells, a heat map drawn with
-// lines between its cells: as long, at the same place along, as thick, and only such a line
-// apart across. A colour bar has no twin right beside it.
-bool areGridNeighbours(const BarStrip &a, const BarStrip &b)
-{
-    if (a.orientation != b.orientation) {
-        return false;
-    }
-    const bool vertical = a.isVertical();
-    const QRect &p = a.rect;
-    const QRect &q = b.rect;
-    const auto near = [](int x, int y) { return std::abs(x - y) <= GridSlack; };
-    const bool alongAlike = vertical ? near(p.top(), q.top()) && near(p.bottom(), q.bottom())
-                                     : near(p.left(), q.left()) && near(p.right(), q.right());
-    const int thin = std::min(a.thickness(), b.thickness());
-    const int thick = std::max(a.thickness(), b.thickness());
-    const int gap = vertical ? std::max(q.left() - p.right(), p.left() - q.right()) - 1
-                             : std::max(q.top() - p.bottom(), p.top() - q.bottom()) - 1;
-    return alongAlike && thick <= GridThickness * thin && gap >= 0 && gap <= GridLine;
-}
-
-} // namespace
-
-std::vector<StripCandidate> findStrips(const QImage &image, bool lossy)
-{
-    std::vector<StripCandidate> found;
-    if (image.isNull()) {
-        return found;
-    }
-    const FigureGrid upright(image, false);
-    const FigureGrid turned(image, true);
-    findIn(image, upright, CleanPicture, found, lossy);
-    findIn(image, turned, CleanPicture, found, lossy);
-    // The loose search finds the strips of a compressed picture, and in a clean one the same
-    // strips as the tight search or a pixel or two into their frames: it replaces a strip of the
-    // tight search only where noise has cut that one clearly short.
-    std::vector<StripCandidate> loose;
-    findIn(image, upright, NoisyPicture, loose, lossy);
-    findIn(image, turned, NoisyPicture, loose, lossy);
     const std::size_t tight = found.size();
     for (const StripCandidate &candidate : loose) {
         bool replaces = true;
@@ -269,8 +151,11 @@ std::vector<StripCandidate> findStrips(const QImage &image, bool lossy)
             found.push_back(candidate);
         }
     }
-    std::sort(found.begin(), found.end(),
-              [](const StripCandidate &a, const StripCandidate &b) { return a.score > b.score; });
+}
+
+// The strips, best first, that overlap no better one.
+std::vector<StripCandidate> withoutOverlaps(const std::vector<StripCandidate> &found)
+{
     std::vector<StripCandidate> kept;
     for (const StripCandidate &candidate : found) {
         const bool overlaps = std::any_of(kept.begin(), kept.end(), [&](const StripCandidate &k) {
@@ -281,34 +166,33 @@ std::vector<StripCandidate> findStrips(const QImage &image, bool lossy)
             kept.push_back(candidate);
         }
     }
-    for (bool joined = true; joined;) {
-        joined = false;
-        for (std::size_t i = 0; i < kept.size() && !joined; ++i) {
-            for (std::size_t j = i + 1; j < kept.size() && !joined; ++j) {
-                if (const auto strip = joinedAcrossFade(image, kept[i].strip, kept[j].strip)) {
-                    kept[i].strip = *strip;
-                    kept[i].score += kept[j].score;
-                    kept[i].lossless = kept[i].lossless && kept[j].lossless;
-                    kept.erase(kept.begin() + std::ptrdiff_t(j));
-                    joined = true;
-                }
-            }
-        }
+    return kept;
+}
+
+} // namespace
+
+std::vector<StripCandidate> findStrips(const QImage &image, bool lossy)
+{
+    std::vector<StripCandidate> found;
+    if (image.isNull()) {
+        return found;
     }
+    const FigureGrid upright(image, false);
+    const FigureGrid turned(image, true);
+    findIn(image, upright, CleanPicture, found, lossy);
+    findIn(image, turned, CleanPicture, found, lossy);
+    // The loose search finds the strips of a compressed picture, and in a clean one the same
+    // strips as the tight search or a pixel or two into their frames: it replaces a strip of the
+    // tight search only where noise has cut that one clearly short.
+    std::vector<StripCandidate> loose;
+    findIn(image, upright, NoisyPicture, loose, lossy);
+    findIn(image, turned, NoisyPicture, loose, lossy);
+    addLooseStrips(found, loose);
+    std::sort(found.begin(), found.end(),
+              [](const StripCandidate &a, const StripCandidate &b) { return a.score > b.score; });
+    std::vector<StripCandidate> kept = withoutOverlaps(found);
+    joinAcrossFades(image, kept);
     std::sort(kept.begin(), kept.end(),
               [](const StripCandidate &a, const StripCandidate &b) { return a.score > b.score; });
-    // Every strip is looked at against all the others before any is taken out.
-    std::vector<bool> gridRow(kept.size(), false);
-    for (std::size_t i = 0; i < kept.size(); ++i) {
-        for (std::size_t j = 0; j < kept.size() && !gridRow[i]; ++j) {
-            gridRow[i] = j != i && areGridNeighbours(kept[i].strip, kept[j].strip);
-        }
-    }
-    std::vector<StripCandidate> bars;
-    for (std::size_t i = 0; i < kept.size(); ++i) {
-        if (!gridRow[i]) {
-            bars.push_back(std::move(kept[i]));
-        }
-    }
-    return bars;
+    return withoutGridRows(std::move(kept));
 }
