@@ -1,3 +1,4 @@
+// Strip search, its result: where a colour bar's pixels lie and which way its colours run.
 #ifndef FIGURE_BARSTRIP_H
 #define FIGURE_BARSTRIP_H
 

@@ -1,3 +1,4 @@
+// Value map: a continuous bar painted as a staircase of flat steps, read between its steps.
 #include "stairedbar.h"
 
 #include <algorithm>

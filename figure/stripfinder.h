@@ -1,3 +1,4 @@
+// Strip search: the strips of a picture that look like colour bars, best first.
 #ifndef FIGURE_STRIPFINDER_H
 #define FIGURE_STRIPFINDER_H
 

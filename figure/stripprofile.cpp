@@ -1,3 +1,4 @@
+// Strip profile: the colours along a strip, and the blocks or plateaus they come in.
 #include "stripprofile.h"
 
 #include "figuregrid.h"
