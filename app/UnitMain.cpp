@@ -197,7 +197,10 @@ bool TfrmMain::takeDrop(QEvent *event)
     if (path.isEmpty()) {
         return false;
     }
-    acceptAsCopy(drop);
+    // Refused, a picture file is still the window's: a text list would take it as text.
+    if (!acceptAsCopy(drop)) {
+        return true;
+    }
     if (event->type() == QEvent::Drop) {
         // Loaded once the drop is over: an error box inside the drop would keep the program the
         // file came from waiting for its end.

@@ -21,9 +21,16 @@ QString droppedPictureFile(const QMimeData *mimeData)
     return path;
 }
 
-void acceptAsCopy(QDropEvent *drop)
+bool acceptAsCopy(QDropEvent *drop)
 {
+    // A source that offers no copy carries out its own action, whatever the drop is told: one
+    // offering a move alone may delete the user's file once the drop is taken.
+    if (!drop->possibleActions().testFlag(Qt::CopyAction)) {
+        drop->ignore();
+        return false;
+    }
     // Always a copy, whatever the source proposes: a source told "move" deletes its file.
     drop->setDropAction(Qt::CopyAction);
     drop->accept();
+    return true;
 }

@@ -10,7 +10,8 @@ class QMimeData;
 /// else (several files, a folder, a remote address, plain text).
 QString droppedPictureFile(const QMimeData *mimeData);
 
-/// Accepts a drag or drop of a picture file, as a copy.
-void acceptAsCopy(QDropEvent *drop);
+/// Accepts a drag or drop of a picture file as a copy when its source offers one; refuses it
+/// otherwise. Returns whether it was accepted.
+bool acceptAsCopy(QDropEvent *drop);
 
 #endif
