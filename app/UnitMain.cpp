@@ -2,7 +2,6 @@
 #include "ui_UnitMain.h"
 
 #include "appsetup.h"
-#include "barwalk.h"
 #include "builtinpicture.h"
 #include "colorlistmodel.h"
 #include "colortext.h"
@@ -10,40 +9,22 @@
 #include "editcommands.h"
 #include "errorbox.h"
 #include "failure.h"
+#include "picturedrop.h"
 #include "pictureloader.h"
 #include "pointtip.h"
+#include "pressrun.h"
 #include "replacementpicture.h"
 #include "runlistfiller.h"
+#include "windowlook.h"
 
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QHelpEvent>
-#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
-#include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
-#include <QToolTip>
-#include <QUrl>
-
-#include <algorithm>
-#include <cstdint>
-
-namespace {
-
-void keepSelectionVisible(QPlainTextEdit *box)
-{
-    QPalette palette = box->palette();
-    for (const auto role : { QPalette::Highlight, QPalette::HighlightedText }) {
-        palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
-    }
-    box->setPalette(palette);
-}
-
-} // namespace
 
 TfrmMain::TfrmMain(QWidget *parent)
     : QWidget(parent),
@@ -198,20 +179,8 @@ void TfrmMain::showEvent(QShowEvent *event)
         return;
     }
     m_shown = true;
-    placeOnDesktop();
+    placeOnDesktop(this);
     guarded([this] { FormShow(); });
-}
-
-void TfrmMain::placeOnDesktop()
-{
-    const QScreen *desktop = screen();
-    if (!desktop) {
-        return;
-    }
-    const QRect area = desktop->geometry();
-    const QSize outer = frameGeometry().size();
-    move(area.left() + std::max(0, (area.width() - outer.width()) / 2),
-         area.top() + std::max(0, (area.height() - outer.height()) / 2));
 }
 
 void TfrmMain::closeEvent(QCloseEvent *event)
@@ -221,22 +190,6 @@ void TfrmMain::closeEvent(QCloseEvent *event)
     QWidget::closeEvent(event);
 }
 
-QString TfrmMain::droppedPictureFile(const QMimeData *mimeData)
-{
-    if (!mimeData || !mimeData->hasUrls()) {
-        return QString();
-    }
-    const QList<QUrl> urls = mimeData->urls();
-    if (urls.size() != 1 || !urls.first().isLocalFile()) {
-        return QString();
-    }
-    const QString path = urls.first().toLocalFile();
-    if (path.isEmpty() || QFileInfo(path).isDir()) {
-        return QString();
-    }
-    return path;
-}
-
 bool TfrmMain::takeDrop(QEvent *event)
 {
     auto *drop = static_cast<QDropEvent *>(event);
@@ -244,9 +197,10 @@ bool TfrmMain::takeDrop(QEvent *event)
     if (path.isEmpty()) {
         return false;
     }
-    // Always a copy, whatever the source proposes: a source told "move" deletes its file.
-    drop->setDropAction(Qt::CopyAction);
-    drop->accept();
+    // Refused, a picture file is still the window's: a text list would take it as text.
+    if (!acceptAsCopy(drop)) {
+        return true;
+    }
     if (event->type() == QEvent::Drop) {
         // Loaded once the drop is over: an error box inside the drop would keep the program the
         // file came from waiting for its end.
@@ -270,19 +224,6 @@ void TfrmMain::dropEvent(QDropEvent *event)
     takeDrop(event);
 }
 
-void TfrmMain::showPointTip(QHelpEvent *event)
-{
-    const QPoint point = event->pos() + m_ui->Image->scrollOffset();
-    const QString text = pointTipText(m_picture, point, m_barSearch.bars());
-    if (text.isEmpty()) {
-        QToolTip::hideText();
-        event->ignore();
-        return;
-    }
-    // Shown for this one pixel: the next pixel gets a tip of its own.
-    QToolTip::showText(event->globalPos(), text, m_ui->Image, QRect(event->pos(), QSize(1, 1)));
-}
-
 bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_ui->Image) {
@@ -291,7 +232,8 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
             QTimer::singleShot(0, this, [this] { startBarSearch(); });
         }
         if (event->type() == QEvent::ToolTip && m_usersOwnPicture) {
-            showPointTip(static_cast<QHelpEvent *>(event));
+            showPointTip(static_cast<QHelpEvent *>(event), m_ui->Image, m_picture,
+                         m_barSearch.bars());
             return true;
         }
         return QWidget::eventFilter(watched, event);
@@ -338,23 +280,7 @@ void TfrmMain::ImageMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, const QPoi
     const auto stopRequested = [this] { return m_stopRun; };
     // A press into a colour bar walks along the bar; anywhere else, down the picture's height.
     const BarSearch::Bars bars = count > 0 ? search.waitForBars() : BarSearch::Bars();
-    const auto bar = std::find_if(bars.begin(), bars.end(), [&](const FoundBar &found) {
-        return found.strip.rect.contains(point);
-    });
-    bool finished;
-    if (bar != bars.end()) {
-        const BarWalk walk(bar->strip, point, count);
-        finished = filler.fill(
-                walk.count(),
-                [&](std::int64_t index) {
-                    const BarPoint at = walk.at(index);
-                    return picture.pixel(at.x, at.y);
-                },
-                stopRequested);
-    } else {
-        finished = filler.fill(picture, point, count, stopRequested);
-    }
-    if (!finished) {
+    if (!fillForPress(filler, picture, bars, point, count, stopRequested)) {
         return;
     }
     filler.selectAll();

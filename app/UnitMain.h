@@ -11,8 +11,6 @@
 
 class ColorListModel;
 class EditCommands;
-class QHelpEvent;
-class QMimeData;
 
 namespace Ui {
 class TfrmMain;
@@ -47,10 +45,6 @@ public:
     /// Replaces the picture with the file; the lists stay as they are.
     void openPicture(const QString &path);
 
-    /// The one local picture file that mimeData carries, or an empty text if it carries
-    /// anything else (several files, a folder, a remote address, plain text).
-    static QString droppedPictureFile(const QMimeData *mimeData);
-
 protected:
     /// Asks for the number of colours; the answer is "18" when the prompt is left.
     virtual QString promptCount();
@@ -69,8 +63,6 @@ private:
     void guarded(const std::function<void()> &body);
     void setPicture(const ScalePicture &picture, bool usersOwn);
     void startBarSearch();
-    void showPointTip(QHelpEvent *event);
-    void placeOnDesktop();
     bool takeDrop(QEvent *event);
 
     std::unique_ptr<Ui::TfrmMain> m_ui;

@@ -1,10 +1,13 @@
 #include "pointtip.h"
 
 #include "colortext.h"
+#include "pictureview.h"
 #include "pixelsource.h"
 
+#include <QHelpEvent>
 #include <QLocale>
 #include <QPoint>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -81,4 +84,18 @@ QString pointTipText(const PixelSource &picture, const QPoint &point,
         break;
     }
     return text;
+}
+
+void showPointTip(QHelpEvent *event, PictureView *image, const PixelSource &picture,
+                  const std::vector<FoundBar> &bars)
+{
+    const QPoint point = event->pos() + image->scrollOffset();
+    const QString text = pointTipText(picture, point, bars);
+    if (text.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+        return;
+    }
+    // Shown for this one pixel: the next pixel gets a tip of its own.
+    QToolTip::showText(event->globalPos(), text, image, QRect(event->pos(), QSize(1, 1)));
 }

@@ -7,7 +7,9 @@
 
 #include <vector>
 
+class PictureView;
 class PixelSource;
+class QHelpEvent;
 class QPoint;
 
 /// What the picture control's tooltip says of a picture point: the point and its colour as the
@@ -15,6 +17,11 @@ class QPoint;
 /// range, the value there on a second line ("Wert 4,27"). Empty for a point outside the picture.
 QString pointTipText(const PixelSource &picture, const QPoint &point,
                      const std::vector<FoundBar> &bars);
+
+/// Answers the picture control's tooltip event with pointTipText() for the point under the
+/// pointer, or hides the tooltip where there is none.
+void showPointTip(QHelpEvent *event, PictureView *image, const PixelSource &picture,
+                  const std::vector<FoundBar> &bars);
 
 /// A value as the window writes it: German decimal comma, no thousands separators, as many
 /// decimals as tell apart values resolution apart (scientific for very large or small values).

@@ -54,12 +54,13 @@ QString nanosEach(double perSecond)
     return QStringLiteral("%1 ns each").arg(1e9 / perSecond, 0, 'f', 1);
 }
 
-} // namespace
+// (33, 8) lies in the first scale: a million colours read its 281 rows below the point and
+// then run off the picture (NoPixel); 281 colours stay inside it all the way.
+constexpr int LongRun = 1'000'000;
+constexpr int InsideRun = 281;
 
-QList<CoreFigure> runCoreBenchmarks()
+void appendBuildFigure(QList<CoreFigure> &figures)
 {
-    QList<CoreFigure> figures;
-
     std::vector<double> buildMillis;
     for (int i = 0; i < 20; ++i) {
         QElapsedTimer timer;
@@ -71,13 +72,10 @@ QList<CoreFigure> runCoreBenchmarks()
     std::sort(buildMillis.begin(), buildMillis.end());
     figures.append({ QStringLiteral("drawBuiltInPicture(), median of 20"),
         QStringLiteral("%1 ms").arg(buildMillis[buildMillis.size() / 2], 0, 'f', 2) });
+}
 
-    const ScalePicture picture(drawBuiltInPicture());
-
-    // (33, 8) lies in the first scale: a million colours read its 281 rows below the point and
-    // then run off the picture (NoPixel); 281 colours stay inside it all the way.
-    constexpr int LongRun = 1'000'000;
-    constexpr int InsideRun = 281;
+void appendSamplingFigures(QList<CoreFigure> &figures, const ScalePicture &picture)
+{
     const double longRate = bestRatePerSecond(
         [&] { return std::int64_t(SampleScale(picture, 33, 8, LongRun).size()); }, LongRun);
     figures.append({ QStringLiteral("SampleScale, 1,000,000 colours from (33, 8)"),
@@ -99,7 +97,10 @@ QList<CoreFigure> runCoreBenchmarks()
         LongRun);
     figures.append({ QStringLiteral("ScaleSampler loop, 1,000,000 colours from (33, 8)"),
         millions(loopRate, QStringLiteral("samples")) });
+}
 
+void appendMedianFigures(QList<CoreFigure> &figures, const ScalePicture &picture)
+{
     // The median of a square around every pixel of the picture: no two points alike, so no
     // reading can be taken over from the one before.
     const double pixelCount = double(picture.width()) * picture.height();
@@ -135,7 +136,10 @@ QList<CoreFigure> runCoreBenchmarks()
         QStringLiteral("%1 k colours/s (%2 µs each)")
             .arg(widestRate / 1e3, 0, 'f', 1)
             .arg(1e6 / widestRate, 0, 'f', 1) });
+}
 
+void appendPathFigure(QList<CoreFigure> &figures)
+{
     const BarPath slanted(-2147483647 - 1, 0, 2147483647, 289, 2147483647, BarPlacement::Centres);
     const double pathRate = bestRatePerSecond(
         [&] {
@@ -150,7 +154,10 @@ QList<CoreFigure> runCoreBenchmarks()
     figures.append({ QStringLiteral("BarPath::at, 128-bit arithmetic, 32-bit extremes"),
         millions(pathRate, QStringLiteral("points")) + QStringLiteral(" (") + nanosEach(pathRate)
             + QStringLiteral(")") });
+}
 
+void appendTextFigures(QList<CoreFigure> &figures, const ScalePicture &picture)
+{
     // Every colour of the picture and the no-pixel value: the mix of digit counts the lists see.
     std::vector<ColorValue> values;
     values.reserve(size_t(picture.width()) * size_t(picture.height()) + 1);
@@ -187,7 +194,10 @@ QList<CoreFigure> runCoreBenchmarks()
     figures.append({ QStringLiteral("hexText, every pixel of the picture"),
         millions(hexRate, QStringLiteral("texts")) + QStringLiteral(" (") + nanosEach(hexRate)
             + QStringLiteral(")") });
+}
 
+void appendCountFigures(QList<CoreFigure> &figures)
+{
     // What users type into the count prompt, in every form the prompt accepts, and a few it
     // refuses.
     const QStringList counts = {
@@ -230,6 +240,19 @@ QList<CoreFigure> runCoreBenchmarks()
     figures.append({ QStringLiteral("textToInt, valid count texts"),
         millions(textToIntRate, QStringLiteral("conversions")) + QStringLiteral(" (")
             + nanosEach(textToIntRate) + QStringLiteral(")") });
+}
 
+} // namespace
+
+QList<CoreFigure> runCoreBenchmarks()
+{
+    QList<CoreFigure> figures;
+    appendBuildFigure(figures);
+    const ScalePicture picture(drawBuiltInPicture());
+    appendSamplingFigures(figures, picture);
+    appendMedianFigures(figures, picture);
+    appendPathFigure(figures);
+    appendTextFigures(figures, picture);
+    appendCountFigures(figures);
     return figures;
 }

@@ -387,19 +387,16 @@ int runValuesHarness()
     return 0;
 }
 
-int runHarness(bool withBaseline)
+struct SizeFigures
 {
-    const QString loadBefore = loadAverage();
-    progress(QStringLiteral("Core"));
-    const QList<CoreFigure> core = runCoreBenchmarks();
+    Size size;
+    std::optional<RunFigures> run;
+    std::optional<RunFigures> baseline;
+};
 
-    progress(QStringLiteral("Window runs"));
-    struct SizeFigures
-    {
-        Size size;
-        std::optional<RunFigures> run;
-        std::optional<RunFigures> baseline;
-    };
+// The window runs at every size, and the naive version's where it is asked for and not too slow.
+std::vector<SizeFigures> measureSizes(bool withBaseline)
+{
     std::vector<SizeFigures> sizes;
     for (const Size &size : Sizes) {
         SizeFigures figures { size, measureSize(QStringLiteral("window"), size.colours, size.runs),
@@ -410,37 +407,21 @@ int runHarness(bool withBaseline)
         }
         sizes.push_back(figures);
     }
+    return sizes;
+}
 
-    progress(QStringLiteral("Start-up"));
-    const StartupFigures startup = measureStartupFigures();
-
-    const QString samplerProgram = QStringLiteral(VELMORA_SAMPLE_PATH);
-    std::optional<double> commandLine;
-    QString commandLineNote;
-    QList<CommandLineFigure> colourBar;
-    if (QFileInfo(samplerProgram).isExecutable()) {
-        progress(QStringLiteral("Command-line sampler"));
-        commandLine = measureCommandLine(samplerProgram, &commandLineNote);
-        progress(QStringLiteral("Command-line sampler reading a colour bar"));
-        colourBar = runCommandLineBenchmarks(samplerProgram);
-    }
-
-    progress(QStringLiteral("Values through a colour bar"));
-    const ValueFigures values = runValueBenchmarks(samplerProgram);
-
-    print(QStringLiteral("Velmora benchmarks, %1, %2 (%3 cores), load average %4 at the start, "
-                         "%5 at the end")
-              .arg(QDate::currentDate().toString(Qt::ISODate), processorName())
-              .arg(QThread::idealThreadCount())
-              .arg(loadBefore, loadAverage()));
-    print();
+void printCoreTable(const QList<CoreFigure> &core)
+{
     print(row({ QStringLiteral("Core (best of 5 rounds)"), QStringLiteral("Result") }));
     print(rule(2));
     for (const CoreFigure &figure : core) {
         print(row({ figure.measurement, figure.result }));
     }
     print();
+}
 
+void printWindowRunTable(const std::vector<SizeFigures> &sizes, bool withBaseline)
+{
     print(row({ QStringLiteral("Window run, colours"), QStringLiteral("Runs"),
         QStringLiteral("Press → lists painted (median)"), QStringLiteral("CPU time (median)"),
         QStringLiteral("Peak RSS"), QStringLiteral("Longest gap between event processing"),
@@ -481,10 +462,10 @@ int runHarness(bool withBaseline)
         print(row(cells));
     }
     print();
+}
 
-    printStartupRows(startup);
-    printFigureWindowRows();
-
+void printOtherTable(const std::optional<double> &commandLine, const QString &commandLineNote)
+{
     print(row({ QStringLiteral("Other"), QStringLiteral("Result") }));
     print(rule(2));
     if (commandLine) {
@@ -497,10 +478,12 @@ int runHarness(bool withBaseline)
             QStringLiteral("skipped: velmora-sample is not built") }));
     }
     print();
-    printColourBarTable(colourBar);
+}
 
-    printValueTable(values);
-
+void printTargetTable(const std::vector<SizeFigures> &sizes, const StartupFigures &startup,
+    const ValueFigures &values)
+{
+    const QString failed = QStringLiteral("failed");
     const auto sizeFigures = [&](int colours) -> const std::optional<RunFigures> & {
         return std::find_if(sizes.begin(), sizes.end(), [&](const SizeFigures &f) {
             return f.size.colours == colours;
@@ -553,6 +536,48 @@ int runHarness(bool withBaseline)
     print(row({ QStringLiteral("Every run delivered all colours to all three lists"),
         allComplete ? QStringLiteral("all complete") : QStringLiteral("incomplete"),
         verdict(allComplete) }));
+}
+
+int runHarness(bool withBaseline)
+{
+    const QString loadBefore = loadAverage();
+    progress(QStringLiteral("Core"));
+    const QList<CoreFigure> core = runCoreBenchmarks();
+
+    progress(QStringLiteral("Window runs"));
+    const std::vector<SizeFigures> sizes = measureSizes(withBaseline);
+
+    progress(QStringLiteral("Start-up"));
+    const StartupFigures startup = measureStartupFigures();
+
+    const QString samplerProgram = QStringLiteral(VELMORA_SAMPLE_PATH);
+    std::optional<double> commandLine;
+    QString commandLineNote;
+    QList<CommandLineFigure> colourBar;
+    if (QFileInfo(samplerProgram).isExecutable()) {
+        progress(QStringLiteral("Command-line sampler"));
+        commandLine = measureCommandLine(samplerProgram, &commandLineNote);
+        progress(QStringLiteral("Command-line sampler reading a colour bar"));
+        colourBar = runCommandLineBenchmarks(samplerProgram);
+    }
+
+    progress(QStringLiteral("Values through a colour bar"));
+    const ValueFigures values = runValueBenchmarks(samplerProgram);
+
+    print(QStringLiteral("Velmora benchmarks, %1, %2 (%3 cores), load average %4 at the start, "
+                         "%5 at the end")
+              .arg(QDate::currentDate().toString(Qt::ISODate), processorName())
+              .arg(QThread::idealThreadCount())
+              .arg(loadBefore, loadAverage()));
+    print();
+    printCoreTable(core);
+    printWindowRunTable(sizes, withBaseline);
+    printStartupRows(startup);
+    printFigureWindowRows();
+    printOtherTable(commandLine, commandLineNote);
+    printColourBarTable(colourBar);
+    printValueTable(values);
+    printTargetTable(sizes, startup, values);
     return 0;
 }
 

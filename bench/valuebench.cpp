@@ -124,6 +124,102 @@ Spawned spawnMeasured(const QString &program, const QStringList &arguments, cons
     return result;
 }
 
+struct Case
+{
+    QString name;
+    QString picture;
+    Area area;
+    int tolerance;
+};
+
+// The pictures measured, each with the tolerance its command line uses.
+const Case Cases[] = {
+    { QStringLiteral("heat map of the bar's 1,000 colours, tolerance 30"),
+      QStringLiteral("heat map"), Area::HeatMap, 30 },
+    { QStringLiteral("1,000,000 different colours in order, tolerance 441"),
+      QStringLiteral("a million colours in order"), Area::Ramp, 441 },
+    { QStringLiteral("1,000,000 random colours, tolerance 441"),
+      QStringLiteral("a million random colours"), Area::Noise, 441 },
+};
+
+// The core alone: read the bar, then every pixel of the area to its value text.
+void appendCoreRow(ValueFigures &figures, const ScalePicture &picture, const Case &benchCase)
+{
+    double bestMs = 1e300;
+    std::int64_t withValue = 0;
+    for (int round = 0; round < Rounds; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        const ValueBar bar(BarColumn, Side - 1, BarColumn, 0);
+        BarValueMap map(bar.readColors(picture, 0), bar.count(), BarRange(0, 1, false),
+                        benchCase.tolerance);
+        std::int64_t length = 0;
+        withValue = 0;
+        for (int y = 0; y < Side; ++y) {
+            for (int x = 0; x < Side; ++x) {
+                const qsizetype size = map.textOf(picture.pixel(x, y)).size();
+                length += size;
+                withValue += size > 0;
+            }
+        }
+        bestMs = std::min(bestMs, double(timer.nsecsElapsed()) / 1e6);
+        sink = sink + length;
+    }
+    figures.rows.append({ QStringLiteral("Core: bar read, 1000 × 1000 area to value texts, %1 "
+                                         "(best of %2)")
+                                  .arg(benchCase.name)
+                                  .arg(Rounds),
+                          QStringLiteral("%1 (%2 pixels with a value)")
+                                  .arg(milliseconds(bestMs))
+                                  .arg(QLocale(QLocale::English).toString(withValue)) });
+}
+
+// velmora-sample doing the same into a file; false when a run failed.
+bool appendCommandRow(ValueFigures &figures, const QString &samplerProgram,
+                      const QTemporaryDir &directory, const QImage &image, const Case &benchCase)
+{
+    const QString picturePath = directory.filePath(QStringLiteral("bar.png"));
+    image.save(picturePath);
+    const QString outputPath = directory.filePath(QStringLiteral("values.csv"));
+    const QStringList arguments{
+        QStringLiteral("--picture"),   picturePath,
+        QStringLiteral("--bar"),       QString::number(BarColumn),
+        QString::number(Side - 1),     QString::number(BarColumn),
+        QStringLiteral("0"),           QStringLiteral("--area"),
+        QStringLiteral("0"),           QStringLiteral("0"),
+        QString::number(Side),         QString::number(Side),
+        QStringLiteral("--tolerance"), QString::number(benchCase.tolerance)
+    };
+    std::vector<double> walls;
+    double peak = 0;
+    bool ok = true;
+    for (int run = 0; run < CommandRuns && ok; ++run) {
+        const Spawned spawned = spawnMeasured(samplerProgram, arguments, outputPath);
+        ok = spawned.ok;
+        walls.push_back(spawned.wallMs);
+        peak = std::max(peak, spawned.peakMib);
+    }
+    const QString command = QStringLiteral("`velmora-sample --bar … --area 0 0 1000 1000 "
+                                           "--tolerance %1 > file`, %2 (median of %3)")
+                                    .arg(benchCase.tolerance)
+                                    .arg(benchCase.picture)
+                                    .arg(CommandRuns);
+    if (!ok) {
+        figures.rows.append({ command, QStringLiteral("failed") });
+        return false;
+    }
+    const double wall = median(walls);
+    figures.rows.append(
+            { command,
+              QStringLiteral("%1, peak memory %2 MiB (%3 bytes written)")
+                      .arg(milliseconds(wall))
+                      .arg(peak, 0, 'f', 0)
+                      .arg(QLocale(QLocale::English).toString(QFileInfo(outputPath).size())) });
+    figures.slowestAreaMs = std::max(figures.slowestAreaMs.value_or(0), wall);
+    figures.largestPeakMib = std::max(figures.largestPeakMib.value_or(0), peak);
+    return true;
+}
+
 } // namespace
 
 ValueFigures runValueBenchmarks(const QString &samplerProgram)
@@ -132,98 +228,16 @@ ValueFigures runValueBenchmarks(const QString &samplerProgram)
     QTemporaryDir directory;
     const bool withProgram = QFileInfo(samplerProgram).isExecutable() && directory.isValid();
     bool anyFailed = false;
-
-    struct Case
-    {
-        QString name;
-        QString picture;
-        Area area;
-        int tolerance;
-    };
-    const Case cases[] = {
-        { QStringLiteral("heat map of the bar's 1,000 colours, tolerance 30"),
-          QStringLiteral("heat map"), Area::HeatMap, 30 },
-        { QStringLiteral("1,000,000 different colours in order, tolerance 441"),
-          QStringLiteral("a million colours in order"), Area::Ramp, 441 },
-        { QStringLiteral("1,000,000 random colours, tolerance 441"),
-          QStringLiteral("a million random colours"), Area::Noise, 441 },
-    };
-    for (const Case &benchCase : cases) {
+    for (const Case &benchCase : Cases) {
         const QImage image = barPicture(benchCase.area);
         const ScalePicture picture(image);
-
-        // The core alone: read the bar, then every pixel of the area to its value text.
-        double bestMs = 1e300;
-        std::int64_t withValue = 0;
-        for (int round = 0; round < Rounds; ++round) {
-            QElapsedTimer timer;
-            timer.start();
-            const ValueBar bar(BarColumn, Side - 1, BarColumn, 0);
-            BarValueMap map(bar.readColors(picture, 0), bar.count(), BarRange(0, 1, false),
-                            benchCase.tolerance);
-            std::int64_t length = 0;
-            withValue = 0;
-            for (int y = 0; y < Side; ++y) {
-                for (int x = 0; x < Side; ++x) {
-                    const qsizetype size = map.textOf(picture.pixel(x, y)).size();
-                    length += size;
-                    withValue += size > 0;
-                }
-            }
-            bestMs = std::min(bestMs, double(timer.nsecsElapsed()) / 1e6);
-            sink = sink + length;
-        }
-        figures.rows.append({ QStringLiteral("Core: bar read, 1000 × 1000 area to value texts, %1 "
-                                             "(best of %2)")
-                                      .arg(benchCase.name)
-                                      .arg(Rounds),
-                              QStringLiteral("%1 (%2 pixels with a value)")
-                                      .arg(milliseconds(bestMs))
-                                      .arg(QLocale(QLocale::English).toString(withValue)) });
-
+        appendCoreRow(figures, picture, benchCase);
         if (!withProgram) {
             continue;
         }
-        const QString picturePath = directory.filePath(QStringLiteral("bar.png"));
-        image.save(picturePath);
-        const QString outputPath = directory.filePath(QStringLiteral("values.csv"));
-        const QStringList arguments{
-            QStringLiteral("--picture"),   picturePath,
-            QStringLiteral("--bar"),       QString::number(BarColumn),
-            QString::number(Side - 1),     QString::number(BarColumn),
-            QStringLiteral("0"),           QStringLiteral("--area"),
-            QStringLiteral("0"),           QStringLiteral("0"),
-            QString::number(Side),         QString::number(Side),
-            QStringLiteral("--tolerance"), QString::number(benchCase.tolerance)
-        };
-        std::vector<double> walls;
-        double peak = 0;
-        bool ok = true;
-        for (int run = 0; run < CommandRuns && ok; ++run) {
-            const Spawned spawned = spawnMeasured(samplerProgram, arguments, outputPath);
-            ok = spawned.ok;
-            walls.push_back(spawned.wallMs);
-            peak = std::max(peak, spawned.peakMib);
-        }
-        const QString command = QStringLiteral("`velmora-sample --bar … --area 0 0 1000 1000 "
-                                               "--tolerance %1 > file`, %2 (median of %3)")
-                                        .arg(benchCase.tolerance)
-                                        .arg(benchCase.picture)
-                                        .arg(CommandRuns);
-        if (!ok) {
-            figures.rows.append({ command, QStringLiteral("failed") });
+        if (!appendCommandRow(figures, samplerProgram, directory, image, benchCase)) {
             anyFailed = true;
-            continue;
         }
-        const double wall = median(walls);
-        figures.rows.append(
-                { command,
-                  QStringLiteral("%1, peak memory %2 MiB (%3 bytes written)")
-                          .arg(milliseconds(wall))
-                          .arg(peak, 0, 'f', 0)
-                          .arg(QLocale(QLocale::English).toString(QFileInfo(outputPath).size())) });
-        figures.slowestAreaMs = std::max(figures.slowestAreaMs.value_or(0), wall);
-        figures.largestPeakMib = std::max(figures.largestPeakMib.value_or(0), peak);
     }
     if (anyFailed) {
         figures.slowestAreaMs.reset();

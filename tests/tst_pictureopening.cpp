@@ -139,6 +139,8 @@ private Q_SLOTS:
 
     void dropIsAlwaysACopy_data();
     void dropIsAlwaysACopy();
+    void dropWithoutACopyIsRefused_data();
+    void dropWithoutACopyIsRefused();
     void userPicturesAreDrawnAsTheyAre_data();
     void userPicturesAreDrawnAsTheyAre();
     void commandLineFileNamedByItsBytes();
@@ -592,6 +594,72 @@ void tst_PictureOpening::dropIsAlwaysACopy()
         QTRY_COMPARE(window.errors, QStringList{ InvalidBitmap });
     }
     QVERIFY(QFile::exists(file));
+}
+
+void tst_PictureOpening::dropWithoutACopyIsRefused_data()
+{
+    QTest::addColumn<Qt::DropActions>("offered");
+    QTest::addColumn<Qt::DropAction>("proposed");
+    QTest::addColumn<bool>("ontoTextList");
+    QTest::addColumn<bool>("taken");
+
+    const Qt::DropActions copyOnly(Qt::CopyAction);
+    const Qt::DropActions moveOnly(Qt::MoveAction);
+    const Qt::DropActions linkOnly(Qt::LinkAction);
+    QTest::newRow("copy only") << copyOnly << Qt::CopyAction << false << true;
+    QTest::newRow("copy or move, move proposed")
+            << (Qt::CopyAction | Qt::MoveAction) << Qt::MoveAction << false << true;
+    // A file manager's Shift-drag: whatever it is told, the source may delete the file.
+    QTest::newRow("move only") << moveOnly << Qt::MoveAction << false << false;
+    QTest::newRow("move only, onto a text list") << moveOnly << Qt::MoveAction << true << false;
+    QTest::newRow("link only") << linkOnly << Qt::LinkAction << false << false;
+}
+
+void tst_PictureOpening::dropWithoutACopyIsRefused()
+{
+    QFETCH(Qt::DropActions, offered);
+    QFETCH(Qt::DropAction, proposed);
+    QFETCH(bool, ontoTextList);
+    QFETCH(bool, taken);
+
+    TestWindow window;
+    window.setPictureDirectory(m_programDir);
+    window.show();
+    auto *box = window.findChild<QPlainTextEdit *>(QStringLiteral("RichEditColorsHex"));
+    QVERIFY(box);
+    QWidget *target = ontoTextList ? box->viewport() : static_cast<QWidget *>(&window);
+    const QString file = save(figure(120, 40), QStringLiteral("figure.png"), "PNG");
+    auto mimeData = files({ QUrl::fromLocalFile(file) });
+    // File managers offer the address as text too.
+    mimeData->setText(QUrl::fromLocalFile(file).toString());
+
+    const QPoint at(10, 10);
+    QDragEnterEvent enter(at, offered, mimeData.get(), Qt::LeftButton, Qt::NoModifier);
+    enter.setDropAction(proposed);
+    QApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(at, offered, mimeData.get(), Qt::LeftButton, Qt::NoModifier);
+    move.setDropAction(proposed);
+    QApplication::sendEvent(target, &move);
+    // Sent even where the drag was refused: the drop must not load the file either.
+    QDropEvent dropped(QPointF(at), offered, mimeData.get(), Qt::LeftButton, Qt::NoModifier);
+    dropped.setDropAction(proposed);
+    QApplication::sendEvent(target, &dropped);
+
+    QCOMPARE(enter.isAccepted(), taken);
+    QCOMPARE(move.isAccepted(), taken);
+    QCOMPARE(dropped.isAccepted(), taken);
+    if (taken) {
+        QCOMPARE(enter.dropAction(), Qt::CopyAction);
+        QCOMPARE(move.dropAction(), Qt::CopyAction);
+        QCOMPARE(dropped.dropAction(), Qt::CopyAction);
+        QTRY_COMPARE(window.picture().height(), 40);
+    } else {
+        // A drop that was taken loads its file on the next turn of the event loop.
+        QCoreApplication::processEvents();
+        QCOMPARE(window.picture().height(), BuiltInHeight);
+    }
+    QCOMPARE(box->toPlainText(), QString());
+    QCOMPARE(window.errors, QStringList());
 }
 
 void tst_PictureOpening::userPicturesAreDrawnAsTheyAre_data()
