@@ -2,6 +2,7 @@
 
 #include "foundbarrun.h"
 #include "outputstream.h"
+#include "rangeoverflow.h"
 #include "valuetext.h"
 
 #include <QRegularExpression>
@@ -115,11 +116,20 @@ QString barText(const FoundBar &bar, int index, int count, const QString &pictur
 
     QString range = QStringLiteral("LOW HIGH");
     if (bar.range) {
-        range = valueString(bar.range->low()) + u' ' + valueString(bar.range->high());
-        text += QStringLiteral("  range %1 to %2, %3, fitted to its tick labels\n")
-                        .arg(valueString(bar.range->low()), valueString(bar.range->high()),
+        const double low = bar.range->low();
+        const double high = bar.range->high();
+        // The commands would be refused with a range whose values overflow: they keep the
+        // words to fill in, and the line says why.
+        const QString overflow = rangeOverflow(low, high, bar.range->isLogarithmic());
+        if (overflow.isEmpty()) {
+            range = valueString(low) + u' ' + valueString(high);
+        }
+        text += QStringLiteral("  range %1 to %2, %3, fitted to its tick labels%4\n")
+                        .arg(valueString(low), valueString(high),
                              bar.range->isLogarithmic() ? QStringLiteral("logarithmic")
-                                                        : QStringLiteral("linear"));
+                                                        : QStringLiteral("linear"),
+                             overflow.isEmpty() ? QString()
+                                                : QStringLiteral(", of no use: %1").arg(overflow));
     } else {
         text += QStringLiteral("  no range: fewer than two tick labels read, or they do not fit "
                                "one scale\n");
