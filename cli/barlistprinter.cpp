@@ -1,11 +1,14 @@
 #include "barlistprinter.h"
 
+#include "filename.h"
 #include "foundbarrun.h"
 #include "outputstream.h"
+#include "rangeoverflow.h"
 #include "valuetext.h"
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -68,17 +71,58 @@ QByteArray barJson(const FoundBar &bar)
     return json + '}';
 }
 
-// An argument as a POSIX shell reads it back: as it is when it holds only safe characters,
-// otherwise in single quotes.
+// Bytes in bash's $'...', which the shell turns back into the bytes themselves.
+QString escapedByte(char byte)
+{
+    return QStringLiteral("\\x")
+           + QString::number(static_cast<unsigned char>(byte), 16)
+                     .rightJustified(2, u'0')
+                     .toUpper();
+}
+
+// An argument as bash reads it back, byte for byte, so that a printed command runs as printed:
+// as it is when it holds only characters no shell treats specially, in single quotes when it
+// is UTF-8 text without control characters, otherwise in bash's $'...', where a byte that is
+// not UTF-8 or a control character (a line break would split the command) is written \xHH.
 QString shellWord(const QString &word)
 {
     static const QRegularExpression safe(QStringLiteral("^[A-Za-z0-9_./,:=@%+-]+$"));
     if (safe.match(word).hasMatch()) {
         return word;
     }
-    QString quoted = word;
-    quoted.replace(u'\'', QStringLiteral("'\\''"));
-    return u'\'' + quoted + u'\'';
+    const QByteArray bytes = encodeFileName(word);
+    const auto isControl = [](QChar c) { return c.category() == QChar::Other_Control; };
+    // A byte that is not UTF-8 is held in the text as a character of its own (see
+    // decodeFileName()), which reading the bytes as UTF-8 does not give back.
+    if (QString::fromUtf8(bytes) == word && std::none_of(word.cbegin(), word.cend(), isControl)) {
+        QString quoted = word;
+        quoted.replace(u'\'', QStringLiteral("'\\''"));
+        return u'\'' + quoted + u'\'';
+    }
+    QString quoted = QStringLiteral("$'");
+    for (qsizetype i = 0; i < word.size(); ++i) {
+        const QChar c = word.at(i);
+        if (c.isHighSurrogate() && i + 1 < word.size() && word.at(i + 1).isLowSurrogate()) {
+            quoted += word.mid(i, 2);
+            ++i;
+            continue;
+        }
+        // On its own, a character held for a byte that is not UTF-8 gives back that one byte,
+        // which is 0x80 or above; any character of UTF-8 there gives two bytes or more.
+        const QByteArray encoded = encodeFileName(QString(c));
+        const bool keptByte = encoded.size() == 1 && static_cast<unsigned char>(encoded[0]) >= 0x80;
+        if (keptByte || isControl(c)) {
+            for (const char byte : encoded) {
+                quoted += escapedByte(byte);
+            }
+        } else if (c == u'\\' || c == u'\'') {
+            quoted += u'\\';
+            quoted += c;
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + u'\'';
 }
 
 QString pointText(QPoint point)
@@ -115,11 +159,20 @@ QString barText(const FoundBar &bar, int index, int count, const QString &pictur
 
     QString range = QStringLiteral("LOW HIGH");
     if (bar.range) {
-        range = valueString(bar.range->low()) + u' ' + valueString(bar.range->high());
-        text += QStringLiteral("  range %1 to %2, %3, fitted to its tick labels\n")
-                        .arg(valueString(bar.range->low()), valueString(bar.range->high()),
+        const double low = bar.range->low();
+        const double high = bar.range->high();
+        // The commands would be refused with a range whose values overflow: they keep the
+        // words to fill in, and the line says why.
+        const QString overflow = rangeOverflow(low, high, bar.range->isLogarithmic());
+        if (overflow.isEmpty()) {
+            range = valueString(low) + u' ' + valueString(high);
+        }
+        text += QStringLiteral("  range %1 to %2, %3, fitted to its tick labels%4\n")
+                        .arg(valueString(low), valueString(high),
                              bar.range->isLogarithmic() ? QStringLiteral("logarithmic")
-                                                        : QStringLiteral("linear"));
+                                                        : QStringLiteral("linear"),
+                             overflow.isEmpty() ? QString()
+                                                : QStringLiteral(", of no use: %1").arg(overflow));
     } else {
         text += QStringLiteral("  no range: fewer than two tick labels read, or they do not fit "
                                "one scale\n");

@@ -1,6 +1,7 @@
 #include "commandline.h"
 
 #include "mediansampler.h"
+#include "rangeoverflow.h"
 
 QString CommandLine::usageLine()
 {
@@ -89,6 +90,12 @@ Invocation CommandLine::parse(const QStringList &arguments)
         if (invocation.low == invocation.high) {
             throw UsageError(QStringLiteral("The two values after '--range' must differ."));
         }
+        // Refused here rather than printed as "inf" or "nan" by whichever form uses the range.
+        if (const QString why = rangeOverflow(invocation.low, invocation.high, false);
+            !why.isEmpty()) {
+            throw UsageError(QStringLiteral("The range after '--range', %1, cannot be used: %2.")
+                                     .arg(rangeText(invocation.low, invocation.high), why));
+        }
     }
     // Without --range a bar found gives the range, checked once it is known.
     if (invocation.values && invocation.values->logarithmic
@@ -98,6 +105,14 @@ Invocation CommandLine::parse(const QStringList &arguments)
                                         "and %2.")
                                  .arg(invocation.low)
                                  .arg(invocation.high));
+    }
+    if (invocation.values && invocation.values->logarithmic && invocation.rangeGiven) {
+        if (const QString why = rangeOverflow(invocation.low, invocation.high, true);
+            !why.isEmpty()) {
+            throw UsageError(QStringLiteral("The range after '--range', %1, cannot be used with "
+                                            "'--log': %2.")
+                                     .arg(rangeText(invocation.low, invocation.high), why));
+        }
     }
     return invocation;
 }

@@ -5,6 +5,7 @@
 #include "foundbarvalues.h"
 #include "labelreader.h"
 #include "medianpicture.h"
+#include "rangeoverflow.h"
 #include "scalepicture.h"
 #include "stairedbar.h"
 #include "valuetext.h"
@@ -58,17 +59,21 @@ std::unique_ptr<PixelSource> runAlongFoundBar(const ScalePicture &picture, Invoc
     if (!invocation.rangeGiven && bar.range) {
         invocation.low = bar.range->low();
         invocation.high = bar.range->high();
+        // Only the formats with values print the range, placed in equal steps.
+        const QString why = rangeOverflow(invocation.low, invocation.high, false);
+        if (printsValues(invocation.format) && !why.isEmpty()) {
+            throw Failure(
+                    QStringLiteral("The range %1 fitted to the labels of %2 cannot be "
+                                   "used: %3; give '--range LOW HIGH'.")
+                            .arg(rangeText(invocation.low, invocation.high), barText(bar), why));
+        }
     }
     return std::make_unique<StairedBar>(picture, bar);
 }
 
-ValueReading readFoundBarValues(const ScalePicture &givenPicture, const Invocation &invocation)
+BarRange foundBarRange(const FoundBar &bar, const Invocation &invocation)
 {
-    // Transparent pixels (a figure's background, its empty cells) read as white, as shown.
-    auto shown = std::make_unique<ScalePicture>(givenPicture.overWhite());
-    const ScalePicture &picture = *shown;
     const ValueRun &run = *invocation.values;
-    const FoundBar bar = bestBar(picture, QStringLiteral("with '--bar X1 Y1 X2 Y2'."));
     if (!invocation.rangeGiven && !bar.range) {
         throw Failure(QStringLiteral("The labels of %1 give no range: give it with '--range LOW "
                                      "HIGH'.")
@@ -86,6 +91,34 @@ ValueReading readFoundBarValues(const ScalePicture &givenPicture, const Invocati
                               .arg(barText(bar), QString::fromLatin1(valueText(low)),
                                    QString::fromLatin1(valueText(high))));
     }
+    // The command line has refused a given range that overflows on the scale it gives; what is
+    // left is a fitted range, or a given one on the bar's logarithmic scale.
+    if (const QString why = rangeOverflow(low, high, logarithmic); !why.isEmpty()) {
+        const QString range = rangeText(low, high);
+        if (invocation.rangeGiven && logarithmic) {
+            throw Failure(QStringLiteral("The range after '--range', %1, cannot be used on the "
+                                         "logarithmic scale of %2: %3; give '--linear'.")
+                                  .arg(range, barText(bar), why));
+        }
+        if (invocation.rangeGiven) {
+            throw Failure(QStringLiteral("The range after '--range', %1, cannot be used: %2.")
+                                  .arg(range, why));
+        }
+        throw Failure(QStringLiteral("The range %1 fitted to the labels of %2 cannot be used: %3; "
+                                     "give '--range LOW HIGH'.")
+                              .arg(range, barText(bar), why));
+    }
+    return BarRange(low, high, logarithmic);
+}
+
+ValueReading readFoundBarValues(const ScalePicture &givenPicture, const Invocation &invocation)
+{
+    // Transparent pixels (a figure's background, its empty cells) read as white, as shown.
+    auto shown = std::make_unique<ScalePicture>(givenPicture.overWhite());
+    const ScalePicture &picture = *shown;
+    const ValueRun &run = *invocation.values;
+    const FoundBar bar = bestBar(picture, QStringLiteral("with '--bar X1 Y1 X2 Y2'."));
+    const BarRange range = foundBarRange(bar, invocation);
     if (!run.areaGiven && !bar.area) {
         throw Failure(QStringLiteral("No data area drawn in the colours of %1 was found: give it "
                                      "with '--area X Y W H'.")
@@ -93,7 +126,6 @@ ValueReading readFoundBarValues(const ScalePicture &givenPicture, const Invocati
     }
 
     ValueReading reading;
-    const BarRange range(low, high, logarithmic);
     reading.values = std::make_unique<FoundBarValues>(picture, bar, range, run.tolerance);
     if (invocation.averageRadius && *invocation.averageRadius > 0) {
         reading.pixels = std::make_unique<MedianPicture>(picture, *invocation.averageRadius);
@@ -104,7 +136,7 @@ ValueReading readFoundBarValues(const ScalePicture &givenPicture, const Invocati
     reading.area = run.areaGiven ? run.area
                                  : ValueArea{ bar.area->x(), bar.area->y(), bar.area->width(),
                                               bar.area->height() };
-    reading.ends = BarEnds{ bar.from.x(), bar.from.y(),   bar.to.x(),
-                            bar.to.y(),   valueText(low), valueText(high) };
+    reading.ends = BarEnds{ bar.from.x(), bar.from.y(),           bar.to.x(),
+                            bar.to.y(),   valueText(range.low()), valueText(range.high()) };
     return reading;
 }

@@ -22,6 +22,11 @@ std::vector<FoundBar> findPictureBars(const ScalePicture &picture);
 /// flat steps seen as the colour map it stands for (see StairedBar).
 std::unique_ptr<PixelSource> runAlongFoundBar(const ScalePicture &picture, Invocation &invocation);
 
+/// The range and scale the values of --bar auto are read with from bar: those the invocation
+/// gives, the bar's own otherwise. Throws Failure, saying what to give, when there is no range,
+/// a logarithmic one has an end not above 0, or its values would overflow.
+BarRange foundBarRange(const FoundBar &bar, const Invocation &invocation);
+
 /// The values of --bar auto: through the best bar found, with its range, scale and area where
 /// the invocation gives none. Throws Failure, saying what to give, when the picture has no bar
 /// or the bar has no range or area and none is given.

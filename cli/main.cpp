@@ -196,12 +196,19 @@ int main(int argc, char *argv[])
     if (invocation.barQuery) {
         return printFoundBars(picture, invocation);
     }
-    if (reading.values) {
-        return printValueReading(picture, invocation, reading);
+    // The printers refuse a number that is not one, which the checks above should have kept
+    // from them.
+    try {
+        if (reading.values) {
+            return printValueReading(picture, invocation, reading);
+        }
+        if (!invocation.run) {
+            return Done;
+        }
+        return printColors(runPixels ? *runPixels : static_cast<const PixelSource &>(picture),
+                           invocation);
+    } catch (const Failure &failure) {
+        printError(failure.message());
+        return WrongInput;
     }
-    if (!invocation.run) {
-        return Done;
-    }
-    return printColors(runPixels ? *runPixels : static_cast<const PixelSource &>(picture),
-                       invocation);
 }

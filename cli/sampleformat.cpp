@@ -1,5 +1,8 @@
 #include "sampleformat.h"
 
+#include "failure.h"
+#include "rangeoverflow.h"
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -266,9 +269,23 @@ QStringList sampleFormatNames()
     return names;
 }
 
+bool printsValues(SampleFormat format)
+{
+    return format == SampleFormat::Cpt || format == SampleFormat::ParaView;
+}
+
 SampleFormatter::SampleFormatter(SampleFormat format, const SampleLayout &layout)
     : m_format(format), m_layout(layout)
-{ }
+{
+    // The command line refuses such a range where it is given or found; whatever way one still
+    // came here, no value of it is printed as "inf" or "nan".
+    if (printsValues(format)) {
+        if (const QString why = rangeOverflow(layout.low, layout.high, false); !why.isEmpty()) {
+            throw Failure(QStringLiteral("The range %1 cannot be used: %2.")
+                                  .arg(rangeText(layout.low, layout.high), why));
+        }
+    }
+}
 
 QByteArray SampleFormatter::opening(const QString &title) const
 {

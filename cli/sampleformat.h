@@ -32,6 +32,10 @@ std::optional<SampleFormat> sampleFormatNamed(QStringView name);
 /// Every option value sampleFormatNamed() accepts, in the order the help lists them.
 QStringList sampleFormatNames();
 
+/// Whether the format prints data values beside the colours (cpt, paraview), from the run's
+/// range.
+bool printsValues(SampleFormat format);
+
 /// One colour of a run and the point it was read at.
 struct Sample
 {
@@ -61,6 +65,8 @@ struct SampleLayout
 class SampleFormatter
 {
 public:
+    /// Throws Failure when the format prints values and the layout's range has values that
+    /// overflow (see rangeOverflow()).
     explicit SampleFormatter(SampleFormat format, const SampleLayout &layout = SampleLayout());
 
     /// What comes before the first colour; the title names the run in the formats that carry

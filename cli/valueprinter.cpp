@@ -1,10 +1,13 @@
 #include "valueprinter.h"
 
+#include "failure.h"
 #include "outputstream.h"
 #include "pixelsource.h"
 #include "pixelvalues.h"
 
 #include <QByteArray>
+
+#include <cctype>
 
 namespace {
 
@@ -58,6 +61,13 @@ int printValues(const PixelSource &picture, const ValueArea &area, PixelValues &
             if (value.text.isEmpty()) {
                 out.write(noValue);
                 continue;
+            }
+            // The shortest text of a finite double ends in a digit; "inf" and "nan" do not, and
+            // no reader takes them for numbers. The ranges whose values overflow are refused
+            // before printing; this stops any that got through.
+            if (!std::isdigit(static_cast<unsigned char>(value.text.back()))) {
+                throw Failure(QStringLiteral("A value of the colour bar is no finite number: its "
+                                             "range overflows, and the values stop there"));
             }
             out.write(value.text);
             ++tally.valued;

@@ -37,7 +37,8 @@ struct ValueTally
 /// Prints the value of every pixel of the area, row by row from its top-left corner, to file;
 /// pixels outside the picture have no value. Holds nothing per pixel or row, so an area of any
 /// size streams. Counts the values into tally. Stops at the first failed write and returns its
-/// errno; 0 when all was written.
+/// errno; 0 when all was written. Throws Failure at the first value that is no finite number,
+/// after the values before it.
 int printValues(const PixelSource &picture, const ValueArea &area, PixelValues &values,
                 ValueFormat format, std::FILE *file, ValueTally &tally);
 

@@ -4,9 +4,14 @@ namespace {
 
 constexpr char16_t EscapeBase = 0xDC80;
 
-bool isEscapedByte(char16_t unit)
+// Whether the unit at at holds a byte that is not UTF-8. The low half of a character beyond
+// U+FFFF may fall in the same range (U+1F480 is D83D DC80): after its high half it is that
+// character's.
+bool isEscapedByte(const QString &name, qsizetype at)
 {
-    return unit >= EscapeBase && unit <= EscapeBase + 0x7F;
+    const char16_t unit = name.at(at).unicode();
+    return unit >= EscapeBase && unit <= EscapeBase + 0x7F
+           && (at == 0 || !name.at(at - 1).isHighSurrogate());
 }
 
 // The length of the UTF-8 character that starts at at, or 0 if the bytes there are none.
@@ -77,7 +82,7 @@ QByteArray encodeFileName(const QString &name)
     bytes.reserve(name.size());
     qsizetype start = 0;
     for (qsizetype i = 0; i <= name.size(); ++i) {
-        if (i < name.size() && !isEscapedByte(name.at(i).unicode())) {
+        if (i < name.size() && !isEscapedByte(name, i)) {
             continue;
         }
         bytes.append(QStringView(name).sliced(start, i - start).toUtf8());
@@ -93,8 +98,9 @@ QString readableFileName(const QString &name)
 {
     QString readable;
     readable.reserve(name.size());
-    for (const QChar c : name) {
-        if (isEscapedByte(c.unicode())) {
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        if (isEscapedByte(name, i)) {
             // Every such byte is 0x80 or above: always two digits.
             readable += QLatin1String("\\x")
                         + QString::number(0x80 + (c.unicode() - EscapeBase), 16).toUpper();

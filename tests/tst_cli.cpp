@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QBuffer>
 #include <QImage>
 #include <QImageWriter>
@@ -88,11 +89,29 @@ QByteArray readFile(const QString &path)
 constexpr uid_t Nobody = 65534;
 bool runsAsRoot() { return ::geteuid() == 0; }
 
-// Runs velmora-sample as nobody when the test runs as root, as the test's user otherwise.
-Result sampleAsAUser(const QStringList &arguments)
+// A copy of velmora-sample in folder, which the user sampleAsAUser() runs as must be able to
+// enter: the build folder may lie where that user cannot reach it (a clone made with mktemp -d,
+// a home folder of mode 700). The program links only libraries of the system and reads no file
+// beside it, so it alone makes a copy that runs.
+QString programCopy(const QString &folder)
+{
+    const QString copy = QDir(folder).filePath(QStringLiteral("velmora-sample"));
+    if (!QFile::copy(Program, copy)
+        || !QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                          | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
+                                          | QFile::ExeOther)) {
+        qFatal("cannot copy the program");
+    }
+    return copy;
+}
+
+// Runs the program, a copy made by programCopy(), in its folder as nobody when the test runs as
+// root, as the test's user otherwise.
+Result sampleAsAUser(const QString &program, const QStringList &arguments)
 {
     RunOptions options;
     options.timeoutMs = 60000;
+    options.workingDirectory = QFileInfo(program).absolutePath();
     options.childSetup = [] {
         if (runsAsRoot()) {
             if (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0) {
@@ -100,7 +119,7 @@ Result sampleAsAUser(const QStringList &arguments)
             }
         }
     };
-    return runProgram(Program, arguments, options);
+    return runProgram(program, arguments, options);
 }
 
 // Hands a path to the user sampleAsAUser() runs as.
@@ -968,6 +987,7 @@ void tst_Cli::exportWritesInPlaceInAReadOnlyFolder()
     QVERIFY(QFile::setPermissions(top.path(),
         QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
             | QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup));
+    const QString program = programCopy(top.path());
     const QString folder = top.filePath(QStringLiteral("locked"));
     QVERIFY(QDir().mkdir(folder));
     const QString target = folder + QStringLiteral("/figure.bmp");
@@ -983,7 +1003,7 @@ void tst_Cli::exportWritesInPlaceInAReadOnlyFolder()
     struct stat before;
     QCOMPARE(::stat(QFile::encodeName(target).constData(), &before), 0);
 
-    const Result result = sampleAsAUser({ "--export-picture", target });
+    const Result result = sampleAsAUser(program, { "--export-picture", target });
     QCOMPARE(result.err, QByteArray());
     QCOMPARE(result.exitCode, 0);
     const Result expected = sample({ "--export-picture", "-" });
@@ -996,7 +1016,7 @@ void tst_Cli::exportWritesInPlaceInAReadOnlyFolder()
 
     // A file that does not exist yet cannot be made there at all.
     const QString absent = folder + QStringLiteral("/new.bmp");
-    const Result refused = sampleAsAUser({ "--export-picture", absent });
+    const Result refused = sampleAsAUser(program, { "--export-picture", absent });
     QCOMPARE(QString::fromUtf8(refused.err),
         QStringLiteral("velmora-sample: Cannot write %1: Permission denied.\n").arg(absent));
     QCOMPARE(refused.exitCode, 1);

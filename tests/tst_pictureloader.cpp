@@ -621,6 +621,9 @@ void tst_PictureLoader::namesThatAreNotUtf8_data()
     QTest::newRow("encoded surrogate")
             << QByteArray("\xed\xa0\x80") << QStringLiteral("\\xED\\xA0\\x80");
     QTest::newRow("four-byte character") << QByteArray("\xf0\x9f\x8e\xa8") << QStringLiteral("🎨");
+    // Its second half, DC80, is where the byte 0x80 is kept.
+    QTest::newRow("four-byte character ending like a kept byte")
+            << QByteArray("\xf0\x9f\x92\x80.bmp") << QStringLiteral("💀.bmp");
     QTest::newRow("character cut short")
             << QByteArray("x\xe2\x82") << QStringLiteral("x\\xE2\\x82");
 }
