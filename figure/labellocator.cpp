@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <optional>
@@ -1135,77 +1136,312 @@ std::vector<bool> tickMarks(const InkMap &ink, int maximumWidth, int maximumLeng
     return isTick;
 }
 
-} // namespace
-
-std::optional<LocatedLabel> locateFactor(const ScalePicture &picture, const BarStrip &strip,
-                                         BarSide side, const std::vector<LocatedLabel> &labels)
+// Whether a component is one of the faint strokes below (they are numbered below zero).
+bool isFaint(const Component *c)
 {
-    const QImage &image = picture.image();
-    const QRect &rect = strip.rect;
-    if (labels.empty() || rect.isEmpty() || !image.rect().contains(rect)) {
-        return std::nullopt;
-    }
-    QRect labelBoxes;
-    std::vector<int> heights;
-    for (const LocatedLabel &label : labels) {
-        labelBoxes = labelBoxes.united(label.box);
-        heights.push_back(label.box.height());
-    }
-    std::sort(heights.begin(), heights.end());
-    const int height = std::max(MinimumDigitHeight, heights[heights.size() / 2]);
+    return c->id < 0;
+}
 
-    // Above the top of a vertical bar (over the bar and its labels); beyond the labels at the
-    // right end of a horizontal one.
-    QRect region;
+// The marks among the components, and how far out from the strip the longest reaches.
+struct OutwardTicks
+{
+    std::vector<Tick> ticks;
+    int end = 0;
+};
+
+OutwardTicks outwardTicks(const InkMap &ink, const std::vector<bool> &isTick, int u0)
+{
+    OutwardTicks result;
+    for (std::size_t i = 0; i < ink.components.size(); ++i) {
+        const Component &c = ink.components[i];
+        if (isTick[i]) {
+            result.ticks.push_back({ tickCentre(ink, c, u0), c.vExtent() });
+            result.end = std::max(result.end, c.vMax + 1);
+        }
+    }
+    return result;
+}
+
+// Beside a vertical bar the labels may take several columns (digits apart, a space in
+// "10 000", right-aligned numbers); a title written along the bar is left out, and the labels
+// end at a wide gap.
+std::vector<const Component *> labelColumns(const std::vector<const Component *> &glyphs,
+                                            int height)
+{
+    std::vector<const Component *> labelGlyphs;
+    const std::vector<bool> title = titleGlyphs(glyphs, height);
+    int end = std::numeric_limits<int>::min();
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        if (title[i]) {
+            continue;
+        }
+        if (!labelGlyphs.empty() && glyphs[i]->vMin - end > ColumnGap * height) {
+            break;
+        }
+        labelGlyphs.push_back(glyphs[i]);
+        end = std::max(end, glyphs[i]->vMax);
+    }
+    return labelGlyphs;
+}
+
+// Beside a horizontal bar the labels share one row of text; a title is a row farther out. No
+// glyphs where no row stands beside the strip.
+std::vector<const Component *> labelRow(const std::vector<const Component *> &glyphs, int height,
+                                        const SideView &view, const BarStrip &strip)
+{
+    const QRect &rect = strip.rect;
+    const int along0 = rect.left();
+    const int along1 = rect.right();
+    std::vector<std::vector<const Component *>> zones;
+    int zoneEnd = std::numeric_limits<int>::min();
+    for (const Component *c : glyphs) {
+        if (zones.empty() || c->vMin > zoneEnd + 1) {
+            zones.emplace_back();
+        }
+        zones.back().push_back(c);
+        zoneEnd = std::max(zoneEnd, c->vMax);
+    }
+    // The labels' row is the first with a glyph beside the strip: a title written before
+    // its end may come first.
+    const int u0 = view.u0();
+    const auto row = std::find_if(zones.begin(), zones.end(), [&](const auto &zone) {
+        return std::any_of(zone.begin(), zone.end(), [&](const Component *c) {
+            return overlaps(c->uMin + u0, c->uMax + u0, along0, along1);
+        });
+    });
+    if (row == zones.end()) {
+        return {};
+    }
+    // Glyphs that start more than a text height beyond the first belong to a row of
+    // their own (a title written close under the labels).
+    std::vector<const Component *> labelGlyphs;
+    const int rowStart = row->front()->vMin;
+    for (const Component *c : *row) {
+        if (c->vMin <= rowStart + height) {
+            labelGlyphs.push_back(c);
+        }
+    }
+    return labelGlyphs;
+}
+
+// The components that may be glyphs: no tick marks and no larger than a glyph, before
+// anything larger beside the strip, which ends the search outwards.
+std::vector<const Component *> glyphCandidates(const InkMap &ink, const std::vector<bool> &isTick,
+                                               const SideView &view, const BarStrip &strip,
+                                               int maximumGlyph)
+{
+    const QRect &rect = strip.rect;
+    const bool vertical = strip.isVertical();
+    const int along0 = vertical ? rect.top() : rect.left();
+    const int along1 = vertical ? rect.bottom() : rect.right();
+    int limit = ink.vCount;
+    for (std::size_t i = 0; i < ink.components.size(); ++i) {
+        const Component &c = ink.components[i];
+        if (!isTick[i] && (c.uExtent() > maximumGlyph || c.vExtent() > maximumGlyph)
+            && overlaps(c.uMin + view.u0(), c.uMax + view.u0(), along0, along1)) {
+            limit = std::min(limit, c.vMin);
+        }
+    }
+    std::vector<const Component *> glyphs;
+    for (std::size_t i = 0; i < ink.components.size(); ++i) {
+        const Component &c = ink.components[i];
+        if (!isTick[i] && c.vMax < limit && c.uExtent() <= maximumGlyph
+            && c.vExtent() <= maximumGlyph) {
+            glyphs.push_back(&c);
+        }
+    }
+    return glyphs;
+}
+
+// The glyphs from the first column of text out from the bar to a label's width beyond it;
+// none where they are noise or start too far beyond the tick marks (ending at ticksEnd) to be
+// labels.
+std::vector<const Component *> nearestText(std::vector<const Component *> glyphs, int height,
+                                           int ticksEnd)
+{
+    // Columns of text out from the bar: the labels come first, an axis title later.
+    std::sort(glyphs.begin(), glyphs.end(),
+              [](const Component *a, const Component *b) { return a->vMin < b->vMin; });
+    const int reach = glyphs.front()->vMin + LabelWidth * height;
+    glyphs.erase(std::find_if(glyphs.begin(), glyphs.end(),
+                              [&](const Component *c) { return c->vMin > reach; }),
+                 glyphs.end());
+    // Noise, not text: the pairwise look for a title below would take too long.
+    if (glyphs.size() > MaximumGlyphs) {
+        return {};
+    }
+    if (glyphs.front()->vMin > ticksEnd + LabelDistance * height) {
+        return {};
+    }
+    return glyphs;
+}
+
+// The labels' glyphs among the nearest text: beside a vertical bar its first columns without a
+// title written along the bar, beside a horizontal one its first row beside the strip.
+std::vector<const Component *> labelText(const std::vector<const Component *> &glyphs, int height,
+                                         const SideView &view, const BarStrip &strip)
+{
+    return strip.isVertical() ? labelColumns(glyphs, height)
+                              : labelRow(glyphs, height, view, strip);
+}
+
+// Groups the glyphs into labels: lines along a vertical bar, runs along a horizontal one.
+std::vector<std::vector<const Component *>> groupLabels(std::vector<const Component *> glyphs,
+                                                        int height, bool vertical)
+{
+    std::sort(glyphs.begin(), glyphs.end(),
+              [](const Component *a, const Component *b) { return a->uMin < b->uMin; });
+    const int gap = vertical ? 0 : int(CharacterGap * height);
+    std::vector<std::vector<const Component *>> labels;
+    int end = std::numeric_limits<int>::min();
+    for (const Component *c : glyphs) {
+        if (labels.empty() || c->uMin > end + gap) {
+            labels.emplace_back();
+            end = std::numeric_limits<int>::min();
+        }
+        labels.back().push_back(c);
+        end = std::max(end, c->uMax);
+    }
+    return labels;
+}
+
+// Parts the runs along a horizontal bar that are several crowded labels; they stand at the
+// tick marks, or at the marks drawn inwards (looked for only when wanted) where there are none
+// outside.
+std::vector<std::vector<const Component *>>
+partCrowded(const std::vector<std::vector<const Component *>> &runs, const std::vector<Tick> &ticks,
+            const std::function<const std::vector<Tick> &()> &inwardMarks)
+{
+    std::vector<std::vector<const Component *>> parted;
+    for (const auto &run : runs) {
+        // Too few glyphs for several labels of two glyphs each: nothing to part.
+        if (run.size() < 2 * MinimumCrowded) {
+            parted.push_back(run);
+            continue;
+        }
+        for (auto &piece : splitCrowded(run, ticks.empty() ? inwardMarks() : ticks)) {
+            parted.push_back(std::move(piece));
+        }
+    }
+    return parted;
+}
+
+// What a label's crops are cut from: the picture, the ink beside the bar and its background.
+struct CropSource
+{
+    const ScalePicture &picture;
+    const InkMap &ink;
+    const SideView &view;
+    QRgb background;
+};
+
+// Cuts the label's text and raised exponent out of the picture, a margin of a third of the
+// text height around each, its minus taken off as text and its characters counted.
+void cropLabel(LocatedLabel &label, std::vector<const Component *> text,
+               std::vector<const Component *> exponent,
+               const std::vector<const Component *> &strokes, const CropSource &source,
+               int height)
+{
+    const ScalePicture &picture = source.picture;
+    const InkMap &ink = source.ink;
+    const SideView &view = source.view;
+    const QRgb background = source.background;
+    const int margin = std::max(2, height / 3);
+    label.sign = takeMinus(text);
+    label.glyphs = characterCount(text);
+    int digitsFrom = std::numeric_limits<int>::min();
+    if (label.sign.isEmpty()) {
+        if (const auto joined = joinedMinus(ink, view, text)) {
+            label.sign = joined->first;
+            digitsFrom = joined->second;
+        }
+    }
+    label.text = glyphCrop(picture, ink, view, text, background, margin, digitsFrom);
+    if (!exponent.empty()) {
+        label.exponentSign = takeMinus(exponent);
+        exponent.erase(std::remove_if(exponent.begin(), exponent.end(), isFaint),
+                       exponent.end());
+        label.exponentGlyphs = characterCount(exponent);
+        label.exponent = glyphCrop(picture, ink, view, exponent, background, margin);
+        // A faint minus is in no glyph's ink, and the crop's margin would keep it.
+        QRect digits;
+        for (const Component *c : exponent) {
+            digits = digits.united(c->box);
+        }
+        QPainter painter(&label.exponent);
+        for (const Component *c : strokes) {
+            painter.fillRect(c->box.adjusted(-1, -1, 1, 1).translated(
+                                     -(digits.topLeft() - QPoint(margin, margin))),
+                             QColor(background));
+        }
+    }
+}
+
+// Above the top of a vertical bar, over the bar and its labels: from its end, or from the tip
+// of an end triangle over it.
+QRect regionAboveBar(const QImage &image, const QRect &rect, const QRect &labelBoxes, int height)
+{
+    int bottom = rect.top() - 1;
+    // The frame's line across the bar's end is not text.
+    auto rowIsLine = [&](int y) {
+        if (y < 0) {
+            return false;
+        }
+        const QRgb inside = image.pixel(rect.center().x(), rect.top());
+        int count = 0;
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            count += distance(image.pixel(x, y), inside) >= MarkDifference ? 1 : 0;
+        }
+        return count * 2 >= rect.width();
+    };
+    while (bottom >= 0 && rect.top() - bottom <= EndLineDepth && rowIsLine(bottom)) {
+        --bottom;
+    }
+    // An end triangle over the bar puts the factor above its tip.
+    const QRect above(rect.left(), std::max(0, bottom - FactorDistance * height), rect.width(),
+                      FactorDistance * height);
+    const QRgb paper = regionBackground(image, above.intersected(image.rect()));
+    int tip = bottom + 1;
+    while (tip > 0 && bottom - tip < TriangleLength * rect.width()
+           && distance(image.pixel(rect.center().x(), tip - 1), paper) >= MarkDifference) {
+        --tip;
+    }
+    const bool triangle = tip <= bottom;
+    return QRect(QPoint(std::min(rect.left(), labelBoxes.left()) - FactorReach * height,
+                        (triangle ? tip : rect.top()) - FactorDistance * height),
+                 QPoint(std::max(rect.right(), labelBoxes.right()) + height,
+                        triangle ? tip - 1 : bottom));
+}
+
+// Where the factor is looked for: above the top of a vertical bar (over the bar and its
+// labels); beyond the labels at the right end of a horizontal one.
+QRect factorRegion(const QImage &image, const BarStrip &strip, BarSide side,
+                   const QRect &labelBoxes, int height)
+{
+    const QRect &rect = strip.rect;
     if (strip.isVertical()) {
-        int bottom = rect.top() - 1;
-        // The frame's line across the bar's end is not text.
-        auto rowIsLine = [&](int y) {
-            if (y < 0) {
-                return false;
-            }
-            const QRgb inside = image.pixel(rect.center().x(), rect.top());
-            int count = 0;
-            for (int x = rect.left(); x <= rect.right(); ++x) {
-                count += distance(image.pixel(x, y), inside) >= MarkDifference ? 1 : 0;
-            }
-            return count * 2 >= rect.width();
-        };
-        while (bottom >= 0 && rect.top() - bottom <= EndLineDepth && rowIsLine(bottom)) {
-            --bottom;
-        }
-        // An end triangle over the bar puts the factor above its tip.
-        const QRect above(rect.left(), std::max(0, bottom - FactorDistance * height),
-                          rect.width(), FactorDistance * height);
-        const QRgb paper = regionBackground(image, above.intersected(image.rect()));
-        int tip = bottom + 1;
-        while (tip > 0 && bottom - tip < TriangleLength * rect.width()
-               && distance(image.pixel(rect.center().x(), tip - 1), paper) >= MarkDifference) {
-            --tip;
-        }
-        const bool triangle = tip <= bottom;
-        region = QRect(QPoint(std::min(rect.left(), labelBoxes.left()) - FactorReach * height,
-                              (triangle ? tip : rect.top()) - FactorDistance * height),
-                       QPoint(std::max(rect.right(), labelBoxes.right()) + height,
-                              triangle ? tip - 1 : bottom));
-    } else {
-        const int left = rect.right() - FactorReach * height;
-        const int right = rect.right() + FactorReach * height;
-        if (side == BarSide::After) {
-            region = QRect(QPoint(left, labelBoxes.bottom() + 1),
-                           QPoint(right, labelBoxes.bottom() + FactorDistance * height));
-        } else {
-            region = QRect(QPoint(left, labelBoxes.top() - FactorDistance * height),
-                           QPoint(right, labelBoxes.top() - 1));
-        }
+        return regionAboveBar(image, rect, labelBoxes, height);
     }
-    region = region.intersected(image.rect());
-    if (region.width() < 3 || region.height() < 3) {
-        return std::nullopt;
+    const int left = rect.right() - FactorReach * height;
+    const int right = rect.right() + FactorReach * height;
+    if (side == BarSide::After) {
+        return QRect(QPoint(left, labelBoxes.bottom() + 1),
+                     QPoint(right, labelBoxes.bottom() + FactorDistance * height));
     }
-    // The region as a side view of a strip along its top or bottom edge, the end nearest the
-    // bar first: the same ink, glyph and exponent rules as for labels.
-    const QRgb background = regionBackground(image, region);
+    return QRect(QPoint(left, labelBoxes.top() - FactorDistance * height),
+                 QPoint(right, labelBoxes.top() - 1));
+}
+
+// The ink of a region: its 8-connected components, in picture pixels, and the component of
+// each of its pixels (0 for none).
+struct RegionInk
+{
+    std::vector<int> label;
+    std::vector<Component> components;
+};
+
+RegionInk regionInk(const QImage &image, const QRect &region, QRgb background)
+{
     std::vector<std::uint8_t> difference(size_t(region.width()) * region.height());
     int largest = 0;
     for (int y = region.top(); y <= region.bottom(); ++y) {
@@ -1218,8 +1454,10 @@ std::optional<LocatedLabel> locateFactor(const ScalePicture &picture, const BarS
         }
     }
     const int threshold = std::max(MinimumInk, int(largest * InkFraction));
-    std::vector<int> label(difference.size(), 0);
-    std::vector<Component> components;
+    RegionInk ink;
+    std::vector<int> &label = ink.label;
+    std::vector<Component> &components = ink.components;
+    label.assign(difference.size(), 0);
     std::vector<int> stack;
     const int width = region.width();
     for (size_t start = 0; start < difference.size(); ++start) {
@@ -1259,7 +1497,15 @@ std::optional<LocatedLabel> locateFactor(const ScalePicture &picture, const BarS
                       QPoint(region.left() + c.uMax, region.top() + c.vMax));
         components.push_back(c);
     }
-    // The line of text nearest the bar, of glyphs no larger than the labels' text.
+    return ink;
+}
+
+// The line of text nearest the bar, of glyphs no larger than the labels' text.
+std::vector<const Component *> nearestLine(const std::vector<Component> &components,
+                                           const QRect &region,
+                                           const std::vector<LocatedLabel> &labels, int height,
+                                           bool upwards)
+{
     std::vector<const Component *> glyphs;
     for (const Component &c : components) {
         // Glyphs cut by the region's edge belong to something else (a label at the bar's end).
@@ -1274,9 +1520,8 @@ std::optional<LocatedLabel> locateFactor(const ScalePicture &picture, const BarS
         }
     }
     if (glyphs.empty()) {
-        return std::nullopt;
+        return {};
     }
-    const bool upwards = strip.isVertical() || side == BarSide::Before;
     const Component *nearest = *std::min_element(
             glyphs.begin(), glyphs.end(), [&](const Component *a, const Component *b) {
                 return upwards ? a->box.bottom() > b->box.bottom() : a->box.top() < b->box.top();
@@ -1288,32 +1533,181 @@ std::optional<LocatedLabel> locateFactor(const ScalePicture &picture, const BarS
             members.push_back(c);
         }
     }
+    return members;
+}
+
+// The crop of a part of the line from the picture, other components painted in the
+// background colour; a margin of background around it.
+QImage regionCrop(const QImage &image, const QRect &region, const RegionInk &ink,
+                  const std::vector<const Component *> &part, QRgb background, int height)
+{
+    const int width = region.width();
+    const std::vector<int> &label = ink.label;
+    QRect box;
+    std::vector<int> ids;
+    for (const Component *c : part) {
+        box = box.united(c->box);
+        ids.push_back(c->id);
+    }
+    const int margin = std::max(2, height / 3);
+    const QRect area = box.adjusted(-margin, -margin, margin, margin);
+    QImage result(area.size(), QImage::Format_RGB32);
+    result.fill(background);
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (!region.contains(x, y)) {
+                continue;
+            }
+            const int id = label[size_t(y - region.top()) * width + (x - region.left())];
+            if (id == 0 || std::find(ids.begin(), ids.end(), id) != ids.end()) {
+                result.setPixel(x - area.left(), y - area.top(), image.pixel(x, y));
+            }
+        }
+    }
+    return result;
+}
+
+// The faint strokes between the first and the last row of the labels' glyphs.
+std::vector<Component> faintStrokesAmong(const InkMap &ink, const SideView &view, int height,
+                                         const std::vector<const Component *> &glyphs)
+{
+    int labelsFrom = std::numeric_limits<int>::max();
+    int labelsTo = std::numeric_limits<int>::min();
+    for (const Component *c : glyphs) {
+        labelsFrom = std::min(labelsFrom, c->vMin);
+        labelsTo = std::max(labelsTo, c->vMax);
+    }
+    return faintStrokes(ink, view, height, labelsFrom, labelsTo);
+}
+
+bool liesBeyondEnds(double position, const BarStrip &strip, int height)
+{
+    const QRect &rect = strip.rect;
+    const int along0 = strip.isVertical() ? rect.top() : rect.left();
+    const int along1 = strip.isVertical() ? rect.bottom() : rect.right();
+    const double tolerance = std::max(2.0, height / 2.0);
+    return position < along0 - tolerance || position > along1 + tolerance;
+}
+
+// Places the label at its outward tick mark, if it has one.
+void placeAtTick(LocatedLabel &label, const QRect &textBox, const std::vector<Tick> &ticks,
+                 const BarStrip &strip, int height)
+{
+    const bool vertical = strip.isVertical();
+    // A label stands centred at its tick: across a vertical bar its text without the
+    // raised exponent, along a horizontal one all of it.
+    const double middle = vertical ? (textBox.top() + textBox.bottom()) / 2.0
+                                   : (label.box.left() + label.box.right()) / 2.0;
+    const double reach = vertical ? std::max(2.0, textBox.height() * 0.75)
+                                  : std::max(2.0, label.box.width() / 2.0 + 1);
+    label.position = middle;
+    if (const std::optional<double> tick = tickOf(ticks, middle, reach)) {
+        label.position = *tick;
+        label.hasTick = true;
+    }
+    label.isBeyondEnds = liesBeyondEnds(label.position, strip, height);
+}
+
+// One label from its glyphs, faint strokes among them: split into its text and raised
+// exponent, placed at its tick mark and cut out. Nothing where it holds faint strokes only.
+std::optional<LocatedLabel> locatedLabel(std::vector<const Component *> members,
+                                         const std::vector<Tick> &ticks, const BarStrip &strip,
+                                         const CropSource &source, int height)
+{
+    std::vector<const Component *> strokes;
+    std::copy_if(members.begin(), members.end(), std::back_inserter(strokes), isFaint);
+    members.erase(std::remove_if(members.begin(), members.end(), isFaint), members.end());
+    if (members.empty()) {
+        return std::nullopt;
+    }
     std::vector<const Component *> text;
     std::vector<const Component *> exponent;
     splitExponent(members, text, exponent);
-    auto crop = [&](const std::vector<const Component *> &part) {
-        QRect box;
-        std::vector<int> ids;
-        for (const Component *c : part) {
-            box = box.united(c->box);
-            ids.push_back(c->id);
+    if (!exponent.empty()) {
+        addExponentMinus(strokes, text, exponent);
+    }
+    LocatedLabel label;
+    QRect textBox;
+    for (const Component *c : text) {
+        textBox = textBox.united(c->box);
+    }
+    for (const Component *c : members) {
+        label.box = label.box.united(c->box);
+    }
+    placeAtTick(label, textBox, ticks, strip, height);
+    cropLabel(label, text, exponent, strokes, source, height);
+    return label;
+}
+
+// Labels without an outward tick mark may stand at marks drawn inwards over the strip, or at
+// an end of the bar where its frame closes it.
+void placeAtInwardMarks(std::vector<LocatedLabel> &labels, const std::vector<Tick> &inward,
+                        const std::vector<Tick> &ends, const BarStrip &strip, int height)
+{
+    // An end line counts as long as the longest inward mark: a label at the end belongs
+    // to it rather than to a short mark beside it.
+    std::vector<Tick> inwardAndEnds = inward;
+    int longest = 1;
+    for (const Tick &tick : inwardAndEnds) {
+        longest = std::max(longest, tick.length);
+    }
+    for (Tick line : ends) {
+        line.length = longest;
+        inwardAndEnds.push_back(line);
+    }
+    for (LocatedLabel &label : labels) {
+        if (label.hasTick) {
+            continue;
         }
-        const int margin = std::max(2, height / 3);
-        const QRect area = box.adjusted(-margin, -margin, margin, margin);
-        QImage result(area.size(), QImage::Format_RGB32);
-        result.fill(background);
-        for (int y = area.top(); y <= area.bottom(); ++y) {
-            for (int x = area.left(); x <= area.right(); ++x) {
-                if (!region.contains(x, y)) {
-                    continue;
-                }
-                const int id = label[size_t(y - region.top()) * width + (x - region.left())];
-                if (id == 0 || std::find(ids.begin(), ids.end(), id) != ids.end()) {
-                    result.setPixel(x - area.left(), y - area.top(), image.pixel(x, y));
-                }
-            }
+        const double middle = label.position;
+        const double reach = strip.isVertical() ? std::max(2.0, height * 0.75)
+                                                : std::max(2.0, label.box.width() / 2.0 + 1);
+        if (const std::optional<double> tick = tickOf(inwardAndEnds, middle, reach)) {
+            label.position = *tick;
+            label.hasTick = true;
         }
-        return result;
+        label.isBeyondEnds = liesBeyondEnds(label.position, strip, height);
+    }
+}
+
+} // namespace
+
+std::optional<LocatedLabel> locateFactor(const ScalePicture &picture, const BarStrip &strip,
+                                         BarSide side, const std::vector<LocatedLabel> &labels)
+{
+    const QImage &image = picture.image();
+    const QRect &rect = strip.rect;
+    if (labels.empty() || rect.isEmpty() || !image.rect().contains(rect)) {
+        return std::nullopt;
+    }
+    QRect labelBoxes;
+    std::vector<int> heights;
+    for (const LocatedLabel &label : labels) {
+        labelBoxes = labelBoxes.united(label.box);
+        heights.push_back(label.box.height());
+    }
+    std::sort(heights.begin(), heights.end());
+    const int height = std::max(MinimumDigitHeight, heights[heights.size() / 2]);
+    const QRect region =
+            factorRegion(image, strip, side, labelBoxes, height).intersected(image.rect());
+    if (region.width() < 3 || region.height() < 3) {
+        return std::nullopt;
+    }
+    // The region as a side view of a strip along its top or bottom edge, the end nearest the
+    // bar first: the same ink, glyph and exponent rules as for labels.
+    const QRgb background = regionBackground(image, region);
+    const RegionInk ink = regionInk(image, region, background);
+    const bool upwards = strip.isVertical() || side == BarSide::Before;
+    const std::vector<const Component *> members =
+            nearestLine(ink.components, region, labels, height, upwards);
+    if (members.empty()) {
+        return std::nullopt;
+    }
+    std::vector<const Component *> text;
+    std::vector<const Component *> exponent;
+    splitExponent(members, text, exponent);
+    const auto crop = [&](const std::vector<const Component *> &part) {
+        return regionCrop(image, region, ink, part, background, height);
     };
     LocatedLabel factor;
     factor.isFactor = true;
@@ -1356,8 +1750,6 @@ std::vector<LocatedLabel> locateTickLabels(const ScalePicture &picture, const Ba
 
     const bool vertical = strip.isVertical();
     const int length = strip.length();
-    const int along0 = vertical ? rect.top() : rect.left();
-    const int along1 = vertical ? rect.bottom() : rect.right();
     const int maximumGlyph = std::max(MinimumGlyph, int(length * GlyphFraction));
     const int maximumTickWidth = std::max(MinimumTickWidth, int(length * TickWidthFraction));
     const int maximumTickLength = std::max(16, 2 * strip.thickness());
@@ -1365,123 +1757,27 @@ std::vector<LocatedLabel> locateTickLabels(const ScalePicture &picture, const Ba
     // Tick marks start at the frame; anything too large for a glyph ends the search outwards.
     const std::vector<bool> isTick =
             tickMarks(ink, maximumTickWidth, maximumTickLength, maximumGlyph, vertical);
-    std::vector<Tick> ticks;
-    int tickLength = 0;
-    int limit = ink.vCount;
-    for (std::size_t i = 0; i < ink.components.size(); ++i) {
-        const Component &c = ink.components[i];
-        if (isTick[i]) {
-            ticks.push_back({ tickCentre(ink, c, view.u0()), c.vExtent() });
-            tickLength = std::max(tickLength, c.vMax + 1);
-        } else if ((c.uExtent() > maximumGlyph || c.vExtent() > maximumGlyph)
-                   && overlaps(c.uMin + view.u0(), c.uMax + view.u0(), along0, along1)) {
-            limit = std::min(limit, c.vMin);
-        }
-    }
-    std::vector<const Component *> glyphs;
-    for (std::size_t i = 0; i < ink.components.size(); ++i) {
-        const Component &c = ink.components[i];
-        if (!isTick[i] && c.vMax < limit && c.uExtent() <= maximumGlyph
-            && c.vExtent() <= maximumGlyph) {
-            glyphs.push_back(&c);
-        }
-    }
+    const OutwardTicks outward = outwardTicks(ink, isTick, view.u0());
+    std::vector<const Component *> glyphs = glyphCandidates(ink, isTick, view, strip, maximumGlyph);
     if (glyphs.empty()) {
         return {};
     }
     const int height = std::max(1, textHeight(glyphs));
-
-    // Columns of text out from the bar: the labels come first, an axis title later.
-    std::sort(glyphs.begin(), glyphs.end(),
-              [](const Component *a, const Component *b) { return a->vMin < b->vMin; });
-    const int reach = glyphs.front()->vMin + LabelWidth * height;
-    glyphs.erase(std::find_if(glyphs.begin(), glyphs.end(),
-                              [&](const Component *c) { return c->vMin > reach; }),
-                 glyphs.end());
-    // Noise, not text: the pairwise look for a title below would take too long.
-    if (glyphs.size() > MaximumGlyphs) {
+    glyphs = nearestText(glyphs, height, std::max(outward.end, ink.frameEnd));
+    if (glyphs.empty()) {
         return {};
     }
-    if (glyphs.front()->vMin > std::max(tickLength, ink.frameEnd) + LabelDistance * height) {
+    std::vector<const Component *> labelGlyphs = labelText(glyphs, height, view, strip);
+    if (labelGlyphs.empty()) {
         return {};
     }
-    std::vector<const Component *> labelGlyphs;
-    if (vertical) {
-        // Beside a vertical bar the labels may take several columns (digits apart, a space in
-        // "10 000", right-aligned numbers); a title written along the bar is left out, and
-        // the labels end at a wide gap.
-        const std::vector<bool> title = titleGlyphs(glyphs, height);
-        int end = std::numeric_limits<int>::min();
-        for (size_t i = 0; i < glyphs.size(); ++i) {
-            if (title[i]) {
-                continue;
-            }
-            if (!labelGlyphs.empty() && glyphs[i]->vMin - end > ColumnGap * height) {
-                break;
-            }
-            labelGlyphs.push_back(glyphs[i]);
-            end = std::max(end, glyphs[i]->vMax);
-        }
-    } else {
-        // Beside a horizontal bar the labels share one row of text; a title is a row farther
-        // out.
-        std::vector<std::vector<const Component *>> zones;
-        int zoneEnd = std::numeric_limits<int>::min();
-        for (const Component *c : glyphs) {
-            if (zones.empty() || c->vMin > zoneEnd + 1) {
-                zones.emplace_back();
-            }
-            zones.back().push_back(c);
-            zoneEnd = std::max(zoneEnd, c->vMax);
-        }
-        // The labels' row is the first with a glyph beside the strip: a title written before
-        // its end may come first.
-        const int u0 = view.u0();
-        const auto row = std::find_if(zones.begin(), zones.end(), [&](const auto &zone) {
-            return std::any_of(zone.begin(), zone.end(), [&](const Component *c) {
-                return overlaps(c->uMin + u0, c->uMax + u0, along0, along1);
-            });
-        });
-        if (row == zones.end()) {
-            return {};
-        }
-        // Glyphs that start more than a text height beyond the first belong to a row of
-        // their own (a title written close under the labels).
-        const int rowStart = row->front()->vMin;
-        for (const Component *c : *row) {
-            if (c->vMin <= rowStart + height) {
-                labelGlyphs.push_back(c);
-            }
-        }
-    }
-
     // Faint flat strokes among the labels take part in grouping them (a raised minus between
     // "10" and its "3"); one is kept only as the sign of an exponent.
-    int labelsFrom = std::numeric_limits<int>::max();
-    int labelsTo = std::numeric_limits<int>::min();
-    for (const Component *c : labelGlyphs) {
-        labelsFrom = std::min(labelsFrom, c->vMin);
-        labelsTo = std::max(labelsTo, c->vMax);
-    }
-    const std::vector<Component> faint = faintStrokes(ink, view, height, labelsFrom, labelsTo);
+    const std::vector<Component> faint = faintStrokesAmong(ink, view, height, labelGlyphs);
     for (const Component &c : faint) {
         labelGlyphs.push_back(&c);
     }
-
-    // Groups the glyphs into labels: lines along a vertical bar, runs along a horizontal one.
-    std::sort(labelGlyphs.begin(), labelGlyphs.end(),
-              [](const Component *a, const Component *b) { return a->uMin < b->uMin; });
-    const int gap = vertical ? 0 : int(CharacterGap * height);
-    std::vector<std::vector<const Component *>> labels;
-    int end = std::numeric_limits<int>::min();
-    for (const Component *c : labelGlyphs) {
-        if (labels.empty() || c->uMin > end + gap) {
-            labels.emplace_back();
-            end = std::numeric_limits<int>::min();
-        }
-        labels.back().push_back(c);
-        end = std::max(end, c->uMax);
-    }
+    std::vector<std::vector<const Component *>> labels = groupLabels(labelGlyphs, height, vertical);
     // Marks drawn inwards over the strip, looked for once and only when wanted.
     std::optional<std::vector<Tick>> inwardMarks;
     const auto inward = [&]() -> const std::vector<Tick> & {
@@ -1491,117 +1787,20 @@ std::vector<LocatedLabel> locateTickLabels(const ScalePicture &picture, const Ba
         return *inwardMarks;
     };
     if (!vertical) {
-        std::vector<std::vector<const Component *>> parted;
-        for (const auto &run : labels) {
-            // Too few glyphs for several labels of two glyphs each: nothing to part.
-            if (run.size() < 2 * MinimumCrowded) {
-                parted.push_back(run);
-                continue;
-            }
-            for (auto &piece : splitCrowded(run, ticks.empty() ? inward() : ticks)) {
-                parted.push_back(std::move(piece));
-            }
-        }
-        labels = std::move(parted);
+        labels = partCrowded(labels, outward.ticks, inward);
     }
 
-    const int margin = std::max(2, height / 3);
-    const double tolerance = std::max(2.0, height / 2.0);
+    const CropSource source{ picture, ink, view, background };
     std::vector<LocatedLabel> result;
     for (auto &members : labels) {
-        std::vector<const Component *> strokes;
-        const auto isFaint = [](const Component *c) { return c->id < 0; };
-        std::copy_if(members.begin(), members.end(), std::back_inserter(strokes), isFaint);
-        members.erase(std::remove_if(members.begin(), members.end(), isFaint), members.end());
-        if (members.empty()) {
-            continue;
+        if (std::optional<LocatedLabel> label =
+                    locatedLabel(std::move(members), outward.ticks, strip, source, height)) {
+            result.push_back(*label);
         }
-        std::vector<const Component *> text;
-        std::vector<const Component *> exponent;
-        splitExponent(members, text, exponent);
-        if (!exponent.empty()) {
-            addExponentMinus(strokes, text, exponent);
-        }
-        LocatedLabel label;
-        QRect textBox;
-        for (const Component *c : text) {
-            textBox = textBox.united(c->box);
-        }
-        for (const Component *c : members) {
-            label.box = label.box.united(c->box);
-        }
-        // A label stands centred at its tick: across a vertical bar its text without the
-        // raised exponent, along a horizontal one all of it.
-        const double middle = vertical ? (textBox.top() + textBox.bottom()) / 2.0
-                                       : (label.box.left() + label.box.right()) / 2.0;
-        const double reach = vertical ? std::max(2.0, textBox.height() * 0.75)
-                                      : std::max(2.0, label.box.width() / 2.0 + 1);
-        label.position = middle;
-        if (const std::optional<double> tick = tickOf(ticks, middle, reach)) {
-            label.position = *tick;
-            label.hasTick = true;
-        }
-        label.isBeyondEnds =
-                label.position < along0 - tolerance || label.position > along1 + tolerance;
-        label.sign = takeMinus(text);
-        label.glyphs = characterCount(text);
-        int digitsFrom = std::numeric_limits<int>::min();
-        if (label.sign.isEmpty()) {
-            if (const auto joined = joinedMinus(ink, view, text)) {
-                label.sign = joined->first;
-                digitsFrom = joined->second;
-            }
-        }
-        label.text = glyphCrop(picture, ink, view, text, background, margin, digitsFrom);
-        if (!exponent.empty()) {
-            label.exponentSign = takeMinus(exponent);
-            exponent.erase(std::remove_if(exponent.begin(), exponent.end(), isFaint),
-                           exponent.end());
-            label.exponentGlyphs = characterCount(exponent);
-            label.exponent = glyphCrop(picture, ink, view, exponent, background, margin);
-            // A faint minus is in no glyph's ink, and the crop's margin would keep it.
-            QRect digits;
-            for (const Component *c : exponent) {
-                digits = digits.united(c->box);
-            }
-            QPainter painter(&label.exponent);
-            for (const Component *c : strokes) {
-                painter.fillRect(c->box.adjusted(-1, -1, 1, 1).translated(
-                                         -(digits.topLeft() - QPoint(margin, margin))),
-                                 QColor(background));
-            }
-        }
-        result.push_back(label);
     }
-    // Labels without an outward tick mark may stand at marks drawn inwards over the strip, or
-    // at an end of the bar where its frame closes it.
     if (std::any_of(result.begin(), result.end(),
                     [](const LocatedLabel &l) { return !l.hasTick; })) {
-        // An end line counts as long as the longest inward mark: a label at the end belongs
-        // to it rather than to a short mark beside it.
-        std::vector<Tick> inwardAndEnds = inward();
-        int longest = 1;
-        for (const Tick &tick : inwardAndEnds) {
-            longest = std::max(longest, tick.length);
-        }
-        for (Tick line : endLines(picture, strip, background)) {
-            line.length = longest;
-            inwardAndEnds.push_back(line);
-        }
-        for (LocatedLabel &label : result) {
-            if (label.hasTick) {
-                continue;
-            }
-            const double middle = label.position;
-            const double reach = vertical ? std::max(2.0, height * 0.75)
-                                          : std::max(2.0, label.box.width() / 2.0 + 1);
-            if (const std::optional<double> tick = tickOf(inwardAndEnds, middle, reach)) {
-                label.position = *tick;
-                label.hasTick = true;
-            }
-            label.isBeyondEnds =
-                    label.position < along0 - tolerance || label.position > along1 + tolerance;
-        }
+        placeAtInwardMarks(result, inward(), endLines(picture, strip, background), strip, height);
     }
     std::sort(result.begin(), result.end(),
               [](const LocatedLabel &a, const LocatedLabel &b) { return a.position < b.position; });
