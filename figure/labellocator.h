@@ -5,7 +5,6 @@
 #include "barstrip.h"
 #include "locatedlabel.h"
 
-#include <optional>
 #include <vector>
 
 class ScalePicture;
@@ -16,11 +15,5 @@ class ScalePicture;
 /// out is left out.
 std::vector<LocatedLabel> locateTickLabels(const ScalePicture &picture, const BarStrip &strip,
                                            BarSide side);
-
-/// The text printed once beyond a bar's high end (above a vertical bar, past the labels at the
-/// right end of a horizontal one), where plotting programs print a factor or an offset for all
-/// labels; nothing where there is no text.
-std::optional<LocatedLabel> locateFactor(const ScalePicture &picture, const BarStrip &strip,
-                                         BarSide side, const std::vector<LocatedLabel> &labels);
 
 #endif

@@ -1,5 +1,6 @@
 #include "ticklabelfinder.h"
 
+#include "factorlocator.h"
 #include "labellocator.h"
 #include "labelreader.h"
 #include "scalepicture.h"
