@@ -1,3 +1,4 @@
+// Finding tick labels: both sides of a bar located and read, each label tied to its tick mark.
 #include "ticklabelfinder.h"
 
 #include "factorlocator.h"
