@@ -43,7 +43,7 @@ struct Tick
 std::vector<bool> tickMarks(const InkMap &ink, int maximumWidth, int maximumLength,
                             int maximumGlyph, bool vertical);
 
-// The marks among the components, and how far out from the strip the longest reaches.
+// The marks among the components, and how far out from the strip they reach.
 struct OutwardTicks
 {
     std::vector<Tick> ticks;
