@@ -1,53 +1,13 @@
+// Finding tick labels: where the labels beside one side of a bar stand, the steps in order.
 #ifndef FIGURE_LABELLOCATOR_H
 #define FIGURE_LABELLOCATOR_H
 
 #include "barstrip.h"
+#include "locatedlabel.h"
 
-#include <QImage>
-#include <QRect>
-#include <QString>
-
-#include <optional>
 #include <vector>
 
 class ScalePicture;
-
-/// A tick label found beside a colour bar, not yet read.
-struct LocatedLabel
-{
-    /// The label's pixels in the picture, its exponent included.
-    QRect box;
-    /// The label without a raised exponent, everything around it painted in the background
-    /// colour.
-    QImage text;
-    /// The raised exponent printed after the text ("10" with a small "-2" above), null when
-    /// there is none.
-    QImage exponent;
-    /// A minus sign before the text ("−" or "-"), taken off the crop; empty without one.
-    QString sign;
-    /// The glyphs (connected pieces of ink) of the text and of the exponent, the sign left out:
-    /// a reading with fewer characters has lost one.
-    int glyphs = 0;
-    QString exponentSign;
-    int exponentGlyphs = 0;
-    /// Where along the bar the label's tick stands (to a fraction of a pixel), or without a
-    /// tick mark the middle of the label.
-    double position = 0;
-    bool hasTick = false;
-    /// A text beside the bar but beyond its ends.
-    bool isBeyondEnds = false;
-    /// A text printed once beyond the bar's high end, where plotting programs print a factor
-    /// for all labels ("1e-3", "×10⁻³").
-    bool isFactor = false;
-};
-
-/// The side of a bar its labels are looked for on.
-enum class BarSide {
-    /// Right of a vertical bar, below a horizontal one.
-    After,
-    /// Left of a vertical bar, above a horizontal one.
-    Before,
-};
 
 /// The labels beside one side of a colour bar, in the order of their positions along it:
 /// text (pixels far from the background next to the bar) beyond the tick marks, one label per
@@ -55,11 +15,5 @@ enum class BarSide {
 /// out is left out.
 std::vector<LocatedLabel> locateTickLabels(const ScalePicture &picture, const BarStrip &strip,
                                            BarSide side);
-
-/// The text printed once beyond a bar's high end (above a vertical bar, past the labels at the
-/// right end of a horizontal one), where plotting programs print a factor or an offset for all
-/// labels; nothing where there is no text.
-std::optional<LocatedLabel> locateFactor(const ScalePicture &picture, const BarStrip &strip,
-                                         BarSide side, const std::vector<LocatedLabel> &labels);
 
 #endif

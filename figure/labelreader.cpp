@@ -1,3 +1,4 @@
+// Finding tick labels: the text recogniser behind one small class, a crop in, its text out.
 #include "labelreader.h"
 
 #include <QByteArray>

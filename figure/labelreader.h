@@ -1,3 +1,4 @@
+// Finding tick labels: the text recogniser behind one small class, a crop in, its text out.
 #ifndef FIGURE_LABELREADER_H
 #define FIGURE_LABELREADER_H
 

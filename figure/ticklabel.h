@@ -1,3 +1,4 @@
+// Finding tick labels: a tick label as read, the result the label step hands on.
 #ifndef FIGURE_TICKLABEL_H
 #define FIGURE_TICKLABEL_H
 

@@ -1,5 +1,7 @@
+// Finding tick labels: both sides of a bar located and read, each label tied to its tick mark.
 #include "ticklabelfinder.h"
 
+#include "factorlocator.h"
 #include "labellocator.h"
 #include "labelreader.h"
 #include "scalepicture.h"
@@ -162,36 +164,137 @@ std::vector<double> marksUnread(const std::vector<LocatedLabel> &located,
     return marks;
 }
 
+// Adds the label read as printed to the labels, at its tick mark; false where the text is no
+// number.
+bool addTick(std::vector<TickLabel> &labels, const LocatedLabel &label, const QString &printed,
+             const BarStrip &strip)
+{
+    const std::optional<double> value = tickValue(printed);
+    if (!value) {
+        return false;
+    }
+    TickLabel tick;
+    tick.text = printed;
+    tick.value = *value;
+    tick.position = label.position;
+    tick.at = strip.pointAt(int(std::lround(label.position)));
+    tick.box = label.box;
+    tick.hasTick = label.hasTick;
+    labels.push_back(tick);
+    return true;
+}
+
+// The label as printed, its sign and raised exponent included, from the reading of its text;
+// empty where the reader is not sure of it or characters went missing.
+QString printedText(const LocatedLabel &label, const LabelText &text, LabelReader &reader)
+{
+    LabelText exponent;
+    if (!label.exponent.isNull() && text.confidence >= MinimumConfidence) {
+        exponent = reader.read(label.exponent);
+        // A lone raised digit is read after its base as well: read alone, a small digit is
+        // missed or misread now and then (an 8 as a 5), after a text the recogniser knows
+        // far less often. Two readings that differ give none.
+        if (label.exponentGlyphs == 1) {
+            exponent = agreed(exponent, reader.readAfter(label.text, text.text, label.exponent));
+        }
+    }
+    if (text.confidence < MinimumConfidence
+        || (!label.exponent.isNull() && exponent.confidence < MinimumConfidence)) {
+        return {};
+    }
+    QString printed = plainText(text.text, label.glyphs, !label.sign.isEmpty());
+    if (printed.isEmpty()) {
+        return {};
+    }
+    printed.prepend(label.sign);
+    if (!label.exponent.isNull()) {
+        const QString raised =
+                plainText(exponent.text, label.exponentGlyphs, !label.exponentSign.isEmpty());
+        if (raised.isEmpty()) {
+            return {};
+        }
+        printed += superscriptText(label.exponentSign + raised);
+    }
+    return printed;
+}
+
+// What the text printed once beyond the bar's end does to every label's value.
+struct Scaling
+{
+    double factor = 1;
+    double offset = 0;
+};
+
+// Takes the factor's text into the scaling: "1e-3" multiplies every label, "+1.5e3" is added
+// to every label. False for a number beyond the bar's end that is neither: the labels' values
+// are not known for sure.
+bool takeFactor(const QString &printed, Scaling &scaling)
+{
+    if (const std::optional<double> f = tickFactor(printed)) {
+        scaling.factor = *f;
+    } else if (printed.startsWith(u'+') && tickValue(printed)) {
+        scaling.offset = *tickValue(printed);
+    } else if (std::any_of(printed.begin(), printed.end(), [](QChar c) { return c.isDigit(); })) {
+        return false;
+    }
+    return true;
+}
+
+// Labels of one digit ("0", "5") are read once more after a label of several digits read
+// for sure: alone, the recogniser misses or misreads a lone digit now and then (an 8 as a
+// 5), after a text it knows far less often.
+struct Lone
+{
+    const LocatedLabel *label;
+    LabelText alone;
+};
+
+// Adds the labels of one digit, read once more after the context (a label of several digits
+// and its reading) where there is one.
+void addLoneDigits(std::vector<TickLabel> &labels, const std::vector<Lone> &lone,
+                   const std::optional<std::pair<QImage, QString>> &context, LabelReader &reader,
+                   const BarStrip &strip)
+{
+    for (const Lone &one : lone) {
+        const LabelText reading =
+                context ? agreed(one.alone,
+                                 reader.readAfter(context->first, context->second, one.label->text))
+                        : one.alone;
+        if (reading.confidence < MinimumConfidence) {
+            continue;
+        }
+        const QString printed = plainText(reading.text, 1, !one.label->sign.isEmpty());
+        if (!printed.isEmpty()) {
+            addTick(labels, *one.label, one.label->sign + printed, strip);
+        }
+    }
+}
+
+// The side's labels in order along the bar, scaled, placed evenly where they divide the bar
+// so; with raised exponents on a log bar, those read without one left out.
+void finishSide(std::vector<TickLabel> &labels, const Scaling &scaling, const BarStrip &strip)
+{
+    std::sort(labels.begin(), labels.end(),
+              [](const TickLabel &a, const TickLabel &b) { return a.position < b.position; });
+    for (TickLabel &tick : labels) {
+        tick.value = tick.value * scaling.factor + scaling.offset;
+    }
+    spreadOverStrip(labels, strip);
+    // A log bar's labels carry raised exponents; one read without ("102" for "10²", the
+    // exponent run into the base) is doubtful.
+    if (std::count_if(labels.begin(), labels.end(), isRaised) >= 2) {
+        labels.erase(std::remove_if(labels.begin(), labels.end(),
+                                    [](const TickLabel &t) { return !isRaised(t); }),
+                     labels.end());
+    }
+}
+
 std::vector<TickLabel> readSide(const std::vector<LocatedLabel> &located, const BarStrip &strip,
                                 LabelReader &reader)
 {
     std::vector<TickLabel> labels;
-    double factor = 1;
-    double offset = 0;
+    Scaling scaling;
     int misread = 0;
-    const auto addTick = [&](const LocatedLabel &label, const QString &printed) {
-        const std::optional<double> value = tickValue(printed);
-        if (!value) {
-            return false;
-        }
-        TickLabel tick;
-        tick.text = printed;
-        tick.value = *value;
-        tick.position = label.position;
-        tick.at = strip.pointAt(int(std::lround(label.position)));
-        tick.box = label.box;
-        tick.hasTick = label.hasTick;
-        labels.push_back(tick);
-        return true;
-    };
-    // Labels of one digit ("0", "5") are read once more after a label of several digits read
-    // for sure: alone, the recogniser misses or misreads a lone digit now and then (an 8 as a
-    // 5), after a text it knows far less often.
-    struct Lone
-    {
-        const LocatedLabel *label;
-        LabelText alone;
-    };
     std::vector<Lone> lone;
     std::optional<std::pair<QImage, QString>> context;
     for (const LocatedLabel &label : located) {
@@ -210,85 +313,27 @@ std::vector<TickLabel> readSide(const std::vector<LocatedLabel> &located, const 
             misread -= text.confidence >= MinimumConfidence ? 1 : 0;
             continue;
         }
-        LabelText exponent;
-        if (!label.exponent.isNull() && text.confidence >= MinimumConfidence) {
-            exponent = reader.read(label.exponent);
-            // A lone raised digit is read after its base as well: read alone, a small digit is
-            // missed or misread now and then (an 8 as a 5), after a text the recogniser knows
-            // far less often. Two readings that differ give none.
-            if (label.exponentGlyphs == 1) {
-                exponent = agreed(exponent,
-                                  reader.readAfter(label.text, text.text, label.exponent));
-            }
-        }
-        if (text.confidence < MinimumConfidence
-            || (!label.exponent.isNull() && exponent.confidence < MinimumConfidence)) {
-            continue;
-        }
-        QString printed = plainText(text.text, label.glyphs, !label.sign.isEmpty());
+        const QString printed = printedText(label, text, reader);
         if (printed.isEmpty()) {
             continue;
         }
-        printed.prepend(label.sign);
-        if (!label.exponent.isNull()) {
-            const QString raised =
-                    plainText(exponent.text, label.exponentGlyphs, !label.exponentSign.isEmpty());
-            if (raised.isEmpty()) {
-                continue;
-            }
-            printed += superscriptText(label.exponentSign + raised);
-        }
         if (label.isFactor) {
-            // "1e-3" multiplies every label, "+1.5e3" is added to every label.
-            if (const std::optional<double> f = tickFactor(printed)) {
-                factor = *f;
-            } else if (printed.startsWith(u'+') && tickValue(printed)) {
-                offset = *tickValue(printed);
-            } else if (std::any_of(printed.begin(), printed.end(),
-                                   [](QChar c) { return c.isDigit(); })) {
-                // A number beyond the bar's end that is neither: the labels' values are not
-                // known for sure.
+            if (!takeFactor(printed, scaling)) {
                 return {};
             }
             --misread;
             continue;
         }
-        if (!addTick(label, printed)) {
+        if (!addTick(labels, label, printed, strip)) {
             continue;
         }
         --misread;
-        if (!context && label.exponent.isNull() && label.sign.isEmpty()
-            && text.text.size() >= 2) {
+        if (!context && label.exponent.isNull() && label.sign.isEmpty() && text.text.size() >= 2) {
             context = std::pair(label.text, text.text);
         }
     }
-    for (const Lone &one : lone) {
-        const LabelText reading =
-                context ? agreed(one.alone, reader.readAfter(context->first, context->second,
-                                                             one.label->text))
-                        : one.alone;
-        if (reading.confidence < MinimumConfidence) {
-            continue;
-        }
-        const QString printed = plainText(reading.text, 1, !one.label->sign.isEmpty());
-        if (!printed.isEmpty()) {
-            addTick(*one.label, one.label->sign + printed);
-        }
-    }
-    std::sort(labels.begin(), labels.end(), [](const TickLabel &a, const TickLabel &b) {
-        return a.position < b.position;
-    });
-    for (TickLabel &tick : labels) {
-        tick.value = tick.value * factor + offset;
-    }
-    spreadOverStrip(labels, strip);
-    // A log bar's labels carry raised exponents; one read without ("102" for "10²", the
-    // exponent run into the base) is doubtful.
-    if (std::count_if(labels.begin(), labels.end(), isRaised) >= 2) {
-        labels.erase(std::remove_if(labels.begin(), labels.end(),
-                                    [](const TickLabel &t) { return !isRaised(t); }),
-                     labels.end());
-    }
+    addLoneDigits(labels, lone, context, reader, strip);
+    finishSide(labels, scaling, strip);
     return labels;
 }
 

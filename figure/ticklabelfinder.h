@@ -1,3 +1,4 @@
+// Finding tick labels: both sides of a bar located and read, each label tied to its tick mark.
 #ifndef FIGURE_TICKLABELFINDER_H
 #define FIGURE_TICKLABELFINDER_H
 

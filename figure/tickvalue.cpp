@@ -1,3 +1,4 @@
+// Finding tick labels: the number a label's text stands for ("−1.5", "1×10⁻³", "10 000").
 #include "tickvalue.h"
 
 #include <cmath>
