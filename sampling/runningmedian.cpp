@@ -16,6 +16,8 @@ constexpr int Levels = 256;
 // brought up to date, which is what keeps a step cheap whatever the radius.
 constexpr int CoarseBins = 16;
 constexpr int BinLevels = Levels / CoarseBins;
+// The coarse counts and a bin's fine counts are searched alike, 16 at a time.
+static_assert(CoarseBins == BinLevels);
 
 // A column holds at most 2R + 1 pixels, so its counts fit a byte; a window of (2R + 1)^2 pixels
 // fits 16 bits.
@@ -88,6 +90,9 @@ private:
     std::array<std::uint16_t, Channels * CoarseBins> m_coarse{};
     std::array<FineCounts, Channels * CoarseBins> m_fine{};
     std::array<Held, Channels * CoarseBins> m_held{};
+    // Where the last median of each channel was found: its coarse bin and its level in the bin.
+    std::array<int, Channels> m_lastBin{};
+    std::array<int, Channels> m_lastLevel{};
 };
 
 RunningMedian::Strip::Strip(const PixelSource &picture, int radius, std::int64_t first,
@@ -229,23 +234,58 @@ const std::uint16_t *RunningMedian::Strip::fineCounts(int channel, int bin, std:
     return counts.data();
 }
 
+namespace {
+
+// Row n keeps the first n of 16 counts: a sum over all 16 through it has no branch, and takes
+// a few vector instructions.
+constexpr auto FirstCounts = [] {
+    std::array<std::array<std::uint16_t, BinLevels>, BinLevels + 1> masks{};
+    for (int kept = 0; kept <= BinLevels; ++kept) {
+        for (int i = 0; i < kept; ++i) {
+            masks[std::size_t(kept)][std::size_t(i)] = 0xFFFF;
+        }
+    }
+    return masks;
+}();
+
+// The first of 16 counts that brings the values before it, plus below, past middle; below gets
+// the values before it. The search starts where the last one ended: neighbouring windows share
+// nearly all their pixels, so it seldom moves far.
+int firstPast(const std::uint16_t *counts, int middle, int &below, int start)
+{
+    const std::uint16_t *mask = FirstCounts[std::size_t(start)].data();
+    // A window's counts add up to at most (2R + 1)^2, within 16 bits.
+    std::uint16_t first = 0;
+    for (int i = 0; i < BinLevels; ++i) {
+        first = std::uint16_t(first + (counts[i] & mask[i]));
+    }
+    int sum = below + first;
+    int index = start;
+    while (sum > middle) {
+        --index;
+        sum -= counts[index];
+    }
+    while (sum + counts[index] <= middle) {
+        sum += counts[index];
+        ++index;
+    }
+    below = sum;
+    return index;
+}
+
+} // namespace
+
 // The level at sorted index middle of the window's values of the channel, as medianColor()
 // takes it: the first level whose count brings the values up to it past middle.
 int RunningMedian::Strip::median(int channel, int middle, std::int64_t from, std::int64_t to)
 {
-    const std::uint16_t *coarse = m_coarse.data() + channel * CoarseBins;
     int below = 0;
-    int bin = 0;
-    while (below + coarse[bin] <= middle) {
-        below += coarse[bin];
-        ++bin;
-    }
-    const std::uint16_t *fine = fineCounts(channel, bin, from, to);
-    int level = 0;
-    while (below + fine[level] <= middle) {
-        below += fine[level];
-        ++level;
-    }
+    const int bin =
+            firstPast(m_coarse.data() + channel * CoarseBins, middle, below, m_lastBin[channel]);
+    const int level =
+            firstPast(fineCounts(channel, bin, from, to), middle, below, m_lastLevel[channel]);
+    m_lastBin[channel] = bin;
+    m_lastLevel[channel] = level;
     return bin * BinLevels + level;
 }
 
