@@ -80,9 +80,63 @@ QImage barPicture(Area area)
     return image;
 }
 
+// The figure --bar auto --average is measured on: 3600 x 2400 pixels, a vertical colour bar of
+// 2000 colours at the right, and beside it a 3000 x 2000 heat map in the bar's colours drawn
+// from a smooth field, with the noise of a compressed picture (channels a few levels off) and
+// one pixel in 64 a speck of any colour.
+constexpr int FigureWidth = 3600;
+constexpr int FigureHeight = 2400;
+constexpr int FigureBarLength = 2000;
+constexpr int FigureBarTop = 200;
+constexpr int FigureBarLeft = 3380;
+constexpr int FigureBarThickness = 60;
+constexpr int FigureAreaLeft = 150;
+constexpr int FigureAreaTop = 200;
+constexpr int FigureAreaWidth = 3000;
+constexpr int FigureAreaHeight = 2000;
+
+QRgb figureBarColor(int j)
+{
+    const int red = j * 255 / (FigureBarLength - 1);
+    const int green = 128 + int(std::lround(100 * std::sin(j / 300.0)));
+    return qRgb(red, green, 255 - red);
+}
+
+QImage medianFigure()
+{
+    QImage image(FigureWidth, FigureHeight, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    for (int j = 0; j < FigureBarLength; ++j) {
+        auto *line =
+                reinterpret_cast<QRgb *>(image.scanLine(FigureBarTop + FigureBarLength - 1 - j));
+        std::fill(line + FigureBarLeft, line + FigureBarLeft + FigureBarThickness,
+                  figureBarColor(j));
+    }
+    std::mt19937 random(7);
+    const auto channel = [](int value) { return std::clamp(value, 0, 255); };
+    for (int y = 0; y < FigureAreaHeight; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(FigureAreaTop + y));
+        for (int x = 0; x < FigureAreaWidth; ++x) {
+            const double field =
+                    std::sin(x / 210.0) * std::cos(y / 170.0) + 0.3 * std::sin((x + y) / 90.0);
+            const int j = std::clamp(int((field + 1.3) / 2.6 * (FigureBarLength - 1)), 0,
+                                     FigureBarLength - 1);
+            const std::uint32_t noise = random();
+            const QRgb color = figureBarColor(j);
+            const int off = int(noise >> 8 & 7) - 3;
+            line[FigureAreaLeft + x] =
+                    noise % 64 == 0 ? qRgb(noise >> 8 & 0xFF, noise >> 16 & 0xFF, noise >> 24)
+                                    : qRgb(channel(qRed(color) + off), channel(qGreen(color) - off),
+                                           channel(qBlue(color) + off));
+        }
+    }
+    return image;
+}
+
 struct Spawned
 {
     double wallMs = 0;
+    double cpuMs = 0;
     double peakMib = 0;
     bool ok = false;
 };
@@ -119,6 +173,10 @@ Spawned spawnMeasured(const QString &program, const QStringList &arguments, cons
         return result;
     }
     result.wallMs = double(timer.nsecsElapsed()) / 1e6;
+    const auto millis = [](const timeval &time) {
+        return double(time.tv_sec) * 1e3 + double(time.tv_usec) / 1e3;
+    };
+    result.cpuMs = millis(usage.ru_utime) + millis(usage.ru_stime);
     result.peakMib = double(usage.ru_maxrss) / 1024;
     result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return result;
@@ -220,6 +278,53 @@ bool appendCommandRow(ValueFigures &figures, const QString &samplerProgram,
     return true;
 }
 
+// --bar auto on the median figure, as it is and through medians of radius 1, 10 and 50: the
+// time of the whole run, finding the bar and the area included, which the medians should not
+// grow with the radius.
+void addMedianRows(ValueFigures &figures, const QString &samplerProgram,
+                   const QTemporaryDir &directory)
+{
+    const QString picturePath = directory.filePath(QStringLiteral("figure.png"));
+    if (!medianFigure().save(picturePath)) {
+        figures.rows.append({ QStringLiteral("--bar auto --average on a 3600 × 2400 figure"),
+                              QStringLiteral("failed: the figure could not be saved") });
+        return;
+    }
+    const QString outputPath = directory.filePath(QStringLiteral("medians.csv"));
+    for (const int radius : { 0, 1, 10, 50 }) {
+        QStringList arguments{ QStringLiteral("--picture"), picturePath,
+                               QStringLiteral("--bar"),     QStringLiteral("auto"),
+                               QStringLiteral("--range"),   QStringLiteral("0"),
+                               QStringLiteral("1") };
+        if (radius > 0) {
+            arguments << QStringLiteral("--average") << QString::number(radius);
+        }
+        std::vector<double> walls;
+        std::vector<double> cpus;
+        double peak = 0;
+        bool ok = true;
+        for (int run = 0; run < CommandRuns && ok; ++run) {
+            const Spawned spawned = spawnMeasured(samplerProgram, arguments, outputPath);
+            ok = spawned.ok;
+            walls.push_back(spawned.wallMs);
+            cpus.push_back(spawned.cpuMs);
+            peak = std::max(peak, spawned.peakMib);
+        }
+        const QString command =
+                QStringLiteral("`velmora-sample --bar auto --range 0 1%1 > file`, 3600 × 2400 "
+                               "figure, 3000 × 2000 area (median of %2)")
+                        .arg(radius > 0 ? QStringLiteral(" --average %1").arg(radius) : QString())
+                        .arg(CommandRuns);
+        if (!ok) {
+            figures.rows.append({ command, QStringLiteral("failed") });
+            continue;
+        }
+        figures.rows.append({ command, QStringLiteral("%1 (CPU %2), peak memory %3 MiB")
+                                               .arg(seconds(median(walls)), seconds(median(cpus)))
+                                               .arg(peak, 0, 'f', 0) });
+    }
+}
+
 } // namespace
 
 ValueFigures runValueBenchmarks(const QString &samplerProgram)
@@ -238,6 +343,9 @@ ValueFigures runValueBenchmarks(const QString &samplerProgram)
         if (!appendCommandRow(figures, samplerProgram, directory, image, benchCase)) {
             anyFailed = true;
         }
+    }
+    if (withProgram) {
+        addMedianRows(figures, samplerProgram, directory);
     }
     if (anyFailed) {
         figures.slowestAreaMs.reset();

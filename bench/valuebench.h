@@ -21,6 +21,8 @@ struct ValueFigures
 /// Turning a 1000 x 1000 area into values through a 1000-point colour bar: the core in this
 /// process, and velmora-sample (when samplerProgram exists) writing the CSV into a file, for a
 /// heat map of the bar's own colours and for a picture whose every pixel has its own colour.
+/// Then velmora-sample finding the bar and the area of a 3600 x 2400 figure by itself (--bar
+/// auto), reading the area as it is and through medians of radius 1, 10 and 50.
 ValueFigures runValueBenchmarks(const QString &samplerProgram);
 
 #endif

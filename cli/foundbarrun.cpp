@@ -127,15 +127,16 @@ ValueReading readFoundBarValues(const ScalePicture &givenPicture, const Invocati
 
     ValueReading reading;
     reading.values = std::make_unique<FoundBarValues>(picture, bar, range, run.tolerance);
+    reading.area = run.areaGiven ? run.area
+                                 : ValueArea{ bar.area->x(), bar.area->y(), bar.area->width(),
+                                              bar.area->height() };
     if (invocation.averageRadius && *invocation.averageRadius > 0) {
-        reading.pixels = std::make_unique<MedianPicture>(picture, *invocation.averageRadius);
+        reading.pixels =
+                std::make_unique<MedianPicture>(picture, *invocation.averageRadius, reading.area);
     } else {
         reading.pixels = std::make_unique<ScalePicture>(picture);
     }
     reading.shown = std::move(shown);
-    reading.area = run.areaGiven ? run.area
-                                 : ValueArea{ bar.area->x(), bar.area->y(), bar.area->width(),
-                                              bar.area->height() };
     reading.ends = BarEnds{ bar.from.x(), bar.from.y(),           bar.to.x(),
                             bar.to.y(),   valueText(range.low()), valueText(range.high()) };
     return reading;

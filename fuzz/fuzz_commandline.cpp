@@ -3,13 +3,15 @@
 // invocation that keeps the promises the rest of the program relies on. The bar's points and the
 // colour tables' values are checked for the run it describes, at 32-bit extremes included; for a
 // value run (--bar), the bar's values and the points read of it on a small picture. The ways that
-// find the colour bar (auto, --bar auto, --find-bar) must leave to the bar what it gives.
+// find the colour bar (auto, --bar auto, --find-bar) must leave to the bar what it gives; the
+// medians of --bar auto --average are checked on the small picture over the area given.
 
 #include "barpath.h"
 #include "barrange.h"
 #include "commandline.h"
 #include "mediansampler.h"
 #include "pixelsource.h"
+#include "runningmedian.h"
 #include "sampleformat.h"
 #include "valuebar.h"
 
@@ -113,6 +115,48 @@ std::vector<IndexedColor> everyPoint(const ValueRun &run, int radius, std::int64
     return colors;
 }
 
+// The coordinates of first ... first + size - 1 from low to high, at most 24 of them: the first,
+// middle and last eight.
+std::vector<std::int64_t> someOf(std::int64_t first, std::int64_t size, std::int64_t low,
+                                 std::int64_t high)
+{
+    const std::int64_t from = std::max(first, low);
+    // first + size - 1 without passing the largest 64-bit number.
+    const std::int64_t to = first > high - (size - 1) ? high : first + (size - 1);
+    std::vector<std::int64_t> coordinates;
+    const std::int64_t count = to - from + 1;
+    for (std::int64_t i = 0; i < count; ++i) {
+        if (count > 24 && i == 8) {
+            i = count / 2 - 4;
+        } else if (count > 24 && i == count / 2 + 4) {
+            i = count - 8;
+        }
+        coordinates.push_back(from + i);
+    }
+    return coordinates;
+}
+
+// --bar auto --average reads the area through running medians: read on the small picture in
+// rows, in strips of a width the radius picks, they must be medianColor()'s at every point near
+// the picture, whatever the area's place and size.
+void checkAreaMedians(const QStringList &arguments, const ValueRun &run, int radius)
+{
+    const SmallPicture picture;
+    const ValueArea area = run.areaGiven ? run.area : ValueArea{ -2, -2, 11, 9 };
+    RunningMedian medians(picture, radius, area.x, area.y, area.width, area.height,
+                          1 + radius % 5);
+    const std::vector<std::int64_t> columns =
+            someOf(area.x, area.width, -radius - 1, picture.width() + radius);
+    for (const std::int64_t y : someOf(area.y, area.height, -radius - 1,
+                                       picture.height() + radius)) {
+        for (const std::int64_t x : columns) {
+            if (medians.value(x, y) != medianColor(picture, x, y, radius).value) {
+                broken(arguments, "a running median differs from the median of its square");
+            }
+        }
+    }
+}
+
 void checkValueRun(const QStringList &arguments, const Invocation &invocation)
 {
     const ValueRun &run = *invocation.values;
@@ -139,6 +183,9 @@ void checkValueRun(const QStringList &arguments, const Invocation &invocation)
     if (run.automatic) {
         if (run.low.x != 0 || run.low.y != 0 || run.high.x != 0 || run.high.y != 0) {
             broken(arguments, "--bar auto with the ends of a bar");
+        }
+        if (invocation.averageRadius) {
+            checkAreaMedians(arguments, run, *invocation.averageRadius);
         }
         return;
     }

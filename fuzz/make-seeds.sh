@@ -40,7 +40,9 @@ for arguments in '33 8 18' '--format cpt --range -5 30 --to 33 0 --ends --revers
     '--bar 1 2 3 4 --area 0 0 0 1 --tolerance=0' '--picture f.png --find-bar --format json' \
     '--find-bar --export-picture out.bmp' 'auto' '--format cpt --reverse auto 2147483647' \
     '--bar auto --range 1 1e3 --log --area 0 0 9 9' '--bar=auto --linear --average 1' \
-    '--bar auto --bar 1 2 3 4 --area 1 1 1 1'; do
+    '--bar auto --bar 1 2 3 4 --area 1 1 1 1' \
+    '--bar auto --range 0 1 --average 50 --area -2147483648 -60 2147483647 70' \
+    '--bar auto --average 7 --area 6 4 2147483647 2147483647'; do
     line=$((line + 1))
     # shellcheck disable=SC2086
     printf '%s\0' $arguments | head -c -1 >"$out/commandline/line$line"

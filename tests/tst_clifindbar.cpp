@@ -1,6 +1,8 @@
 // velmora-sample finding colour bars by itself: --find-bar, auto in place of X Y and --bar auto,
 // on small pictures drawn here.
 
+#include "mediansampler.h"
+#include "scalepicture.h"
 #include "testprocess.h"
 
 #include <QFont>
@@ -111,6 +113,22 @@ QImage speckledBlock()
     return image;
 }
 
+// figure() with specks in its data area, one pixel in six, scattered so that squares of every
+// size hold some; each has a colour of its own, so that the middle values of an even count of
+// pixels seldom tie and the medians change from pixel to pixel.
+QImage speckledFigure()
+{
+    QImage image = figure();
+    for (int y = 20; y < 60; ++y) {
+        for (int x = 10; x < 60; ++x) {
+            if ((5 * x + 11 * y) % 6 == 0) {
+                image.setPixel(x, y, qRgb(37 * x % 256, 53 * y % 256, 29 * (x + y) % 256));
+            }
+        }
+    }
+    return image;
+}
+
 // A figure saved with a transparent background, 200 x 200 pixels: a strip in columns 80 to 89
 // and rows 20 to 180 from red to green, framed in black, with tick marks and labels 0, 50 and
 // 100 in black at rows 180, 100 and 20. Shown on white the labels can be read; their stored
@@ -164,6 +182,8 @@ private Q_SLOTS:
     void autoValues();
     void valuesOfTheFoundArea();
     void averageReadsTheAreaAsMedians();
+    void averageGivesThePointByPointMedians_data();
+    void averageGivesThePointByPointMedians();
     void failures_data();
     void failures();
     void usageErrors_data();
@@ -193,6 +213,7 @@ void tst_CliFindBar::initTestCase()
     QVERIFY(staircase().save(path(QStringLiteral("staircase"))));
     QVERIFY(figure().save(path(QStringLiteral("figure"))));
     QVERIFY(speckledBlock().save(path(QStringLiteral("speck"))));
+    QVERIFY(speckledFigure().save(path(QStringLiteral("specks"))));
     QVERIFY(seeThroughFigure().save(path(QStringLiteral("seethrough"))));
     QImage blank(50, 40, QImage::Format_RGB32);
     blank.fill(Qt::white);
@@ -417,6 +438,61 @@ void tst_CliFindBar::averageReadsTheAreaAsMedians()
     const Result medians = sample(QStringLiteral("speck"), speck + QStringList{ "--average", "1" });
     QCOMPARE(medians.exitCode, 0);
     QCOMPARE(medians.out, QByteArray("39,39,39\n"));
+}
+
+void tst_CliFindBar::averageGivesThePointByPointMedians_data()
+{
+    QTest::addColumn<int>("radius");
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<bool>("areaGiven");
+
+    const QRect found(10, 20, 50, 40);
+    // Up to 16 columns short of the bar: its pixels, painted over, would read as another bar.
+    const QRect beyond(-3, -3, 66, 106);
+    for (const int radius : { 1, 2, 7, 50 }) {
+        QTest::addRow("radius %d, the area found", radius) << radius << found << false;
+    }
+    QTest::newRow("radius 7, an area beyond the left, top and bottom edges")
+            << 7 << beyond << true;
+    QTest::newRow("radius 50, an area beyond the left, top and bottom edges")
+            << 50 << beyond << true;
+}
+
+void tst_CliFindBar::averageGivesThePointByPointMedians()
+{
+    QFETCH(int, radius);
+    QFETCH(QRect, area);
+    QFETCH(bool, areaGiven);
+
+    // The figure with the area's pixels inside the picture painted over by their medians, one
+    // medianColor() a pixel: its values as they are must be those --average reads.
+    const QImage figure = speckledFigure();
+    const ScalePicture picture(figure);
+    QImage medians = figure;
+    const QRect inside = area.intersected(figure.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const ColorValue value = medianColor(picture, x, y, radius).value;
+            medians.setPixel(x, y, qRgb(redOf(value), greenOf(value), blueOf(value)));
+        }
+    }
+    const QString name = QStringLiteral("medians-%1").arg(QTest::currentDataTag());
+    QVERIFY(medians.save(path(name)));
+
+    const QStringList bar{ "--bar", "auto", "--range", "0", "79" };
+    const QStringList areaArguments{ QStringLiteral("--area"), QString::number(area.x()),
+                                     QString::number(area.y()), QString::number(area.width()),
+                                     QString::number(area.height()) };
+    const Result averaged =
+            sample(QStringLiteral("specks"),
+                   bar + (areaGiven ? areaArguments : QStringList())
+                           + QStringList{ QStringLiteral("--average"), QString::number(radius) });
+    const Result pointByPoint = sample(name, bar + areaArguments);
+    QCOMPARE(averaged.err, QByteArray());
+    QCOMPARE(averaged.exitCode, 0);
+    QCOMPARE(pointByPoint.exitCode, 0);
+    QCOMPARE(averaged.out.count('\n'), area.height());
+    QCOMPARE(averaged.out, pointByPoint.out);
 }
 
 void tst_CliFindBar::failures_data()
