@@ -21,6 +21,7 @@
 #include "rangefit.h"
 #include "runonends.h"
 #include "scalepicture.h"
+#include "searchstop.h"
 #include "stripfinder.h"
 #include "stripprofile.h"
 #include "ticklabelfinder.h"
@@ -62,7 +63,7 @@ void setSteps(FoundBar &bar, const std::vector<QRgb> &colors)
 // The bar a strip makes, with its labels and range where there is a reader; nothing for a band
 // of a plot's data.
 std::optional<FoundBar> barOf(const ScalePicture &picture, const StripCandidate &candidate,
-                              LabelReader *reader)
+                              LabelReader *reader, const SearchStop *stop)
 {
     const QImage &image = picture.image();
     FoundBar bar;
@@ -75,8 +76,11 @@ std::optional<FoundBar> barOf(const ScalePicture &picture, const StripCandidate 
     setSteps(bar, colors);
     if (reader) {
         std::vector<double> unreadMarks;
-        bar.ticks = findTickLabels(picture, bar.strip, *reader, unreadMarks);
+        bar.ticks = findTickLabels(picture, bar.strip, *reader, unreadMarks, stop);
         fitRange(bar, unreadMarks);
+    }
+    if (isStopped(stop)) {
+        return std::nullopt;
     }
     bar.area = findArea(image, bar.strip, colors, !candidate.lossless);
     return bar;
@@ -84,16 +88,21 @@ std::optional<FoundBar> barOf(const ScalePicture &picture, const StripCandidate 
 
 } // namespace
 
-std::vector<FoundBar> findBars(const ScalePicture &picture, LabelReader *reader)
+std::vector<FoundBar> findBars(const ScalePicture &picture, LabelReader *reader,
+                               const SearchStop *stop)
 {
     std::vector<RankedBar> ranked;
-    for (const StripCandidate &candidate : findStrips(picture.image(), picture.isLossy())) {
-        if (ranked.size() == MaximumBars) {
+    for (const StripCandidate &candidate : findStrips(picture.image(), picture.isLossy(), stop)) {
+        if (ranked.size() == MaximumBars || isStopped(stop)) {
             break;
         }
-        if (std::optional<FoundBar> bar = barOf(picture, candidate, reader)) {
+        if (std::optional<FoundBar> bar = barOf(picture, candidate, reader, stop)) {
             ranked.push_back(rankBar(std::move(*bar), candidate.score));
         }
+    }
+    // The bars of a search stopped half-way may leave one out: none is given rather than some.
+    if (isStopped(stop)) {
+        return {};
     }
     return rankBars(std::move(ranked));
 }
