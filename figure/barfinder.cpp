@@ -32,9 +32,12 @@
 
 namespace {
 
-// Only the likeliest strips are read further: reading labels takes the text recogniser a few
-// milliseconds a label.
-constexpr std::size_t MaximumBars = 6;
+// Every bar of a figure is read, however many panels it has, up to this many. Reading labels
+// takes the text recogniser a few milliseconds a label, and strips that give no range (a
+// picture of noise or of tiles of gradients has many) cost it most for nothing: the search
+// gives up after this many of them, the likeliest strips being read first.
+constexpr std::size_t MaximumBars = 32;
+constexpr std::size_t MaximumStripsWithoutRange = 6;
 
 // The ends of the strip on its centre line: bottom then top of a vertical strip, left then
 // right of a horizontal one (a colour bar's usual low end first).
@@ -92,11 +95,14 @@ std::vector<FoundBar> findBars(const ScalePicture &picture, LabelReader *reader,
                                const SearchStop *stop)
 {
     std::vector<RankedBar> ranked;
+    std::size_t withoutRange = 0;
     for (const StripCandidate &candidate : findStrips(picture.image(), picture.isLossy(), stop)) {
-        if (ranked.size() == MaximumBars || isStopped(stop)) {
+        if (ranked.size() == MaximumBars || withoutRange == MaximumStripsWithoutRange
+            || isStopped(stop)) {
             break;
         }
         if (std::optional<FoundBar> bar = barOf(picture, candidate, reader, stop)) {
+            withoutRange += bar->range ? 0 : 1;
             ranked.push_back(rankBar(std::move(*bar), candidate.score));
         }
     }
