@@ -76,10 +76,9 @@ void tst_EveryBar::everyPanelsBarIsRead()
     const QJsonArray truth = QJsonDocument::fromJson(drawn.out).array();
     QCOMPARE(truth.size(), panels);
 
-    const Result found = runProgram(Program, { QStringLiteral("--picture"), picture,
-                                               QStringLiteral("--find-bar"),
-                                               QStringLiteral("--format"),
-                                               QStringLiteral("json") });
+    const Result found = runProgram(
+            Program, { QStringLiteral("--picture"), picture, QStringLiteral("--find-bar"),
+                       QStringLiteral("--format"), QStringLiteral("json") });
     QVERIFY2(found.exitCode == 0, found.err.constData());
     const QJsonArray bars = QJsonDocument::fromJson(found.out).object()[u"bars"].toArray();
     QCOMPARE(bars.size(), panels);
@@ -93,7 +92,9 @@ void tst_EveryBar::everyPanelsBarIsRead()
         };
         const auto bar = std::find_if(bars.begin(), bars.end(), inBox);
         QVERIFY2(bar != bars.end(),
-                 qPrintable(QStringLiteral("no bar found in the panel of %1 to %2").arg(low).arg(high)));
+                 qPrintable(QStringLiteral("no bar found in the panel of %1 to %2")
+                                    .arg(low)
+                                    .arg(high)));
         const QJsonArray range = (*bar)[u"range"].toArray();
         QVERIFY2(range.size() == 2,
                  qPrintable(QStringLiteral("no range for the bar of %1 to %2").arg(low).arg(high)));
