@@ -77,6 +77,8 @@ TfrmMain::~TfrmMain()
         box->viewport()->removeEventFilter(this);
     }
     m_ui->Image->removeEventFilter(this);
+    // The application's thread pool waits for its searches when the program ends.
+    m_barSearch.stop();
 }
 
 void TfrmMain::setPictureDirectory(const QString &directory)
@@ -187,6 +189,9 @@ void TfrmMain::closeEvent(QCloseEvent *event)
 {
     // A run in progress sees this at its next event processing and ends there.
     m_stopRun = m_running;
+    // A search still running would keep the program computing after its window has gone: the
+    // application's thread pool waits for it when the program ends.
+    m_barSearch.stop();
     QWidget::closeEvent(event);
 }
 

@@ -95,7 +95,7 @@ protected:
         if (m_search) {
             return TfrmMain::barFinder();
         }
-        return [](const ScalePicture &) { return BarSearch::Bars(); };
+        return [](const ScalePicture &, const SearchStop &) { return BarSearch::Bars(); };
     }
 
 private:
@@ -137,12 +137,13 @@ int runFigureSearchChild(int &argc, char **argv, const QString &picture)
     // The first search of a thread loads the text recogniser; the later ones reuse it.
     QElapsedTimer clock;
     clock.start();
-    BarSearch::Bars bars = BarSearch::findWithLabels(scalePicture);
+    const SearchStop running;
+    BarSearch::Bars bars = BarSearch::findWithLabels(scalePicture, running);
     reportValue("first_search_ms", double(clock.nsecsElapsed()) / 1e6);
     std::vector<double> times;
     for (int run = 0; run < SearchRuns; ++run) {
         clock.start();
-        bars = BarSearch::findWithLabels(scalePicture);
+        bars = BarSearch::findWithLabels(scalePicture, running);
         times.push_back(double(clock.nsecsElapsed()) / 1e6);
     }
     reportValue("search_ms", median(times));

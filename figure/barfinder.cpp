@@ -21,6 +21,7 @@
 #include "rangefit.h"
 #include "runonends.h"
 #include "scalepicture.h"
+#include "searchstop.h"
 #include "stripfinder.h"
 #include "stripprofile.h"
 #include "ticklabelfinder.h"
@@ -31,9 +32,12 @@
 
 namespace {
 
-// Only the likeliest strips are read further: reading labels takes the text recogniser a few
-// milliseconds a label.
-constexpr std::size_t MaximumBars = 6;
+// Every bar of a figure is read, however many panels it has, up to this many. Reading labels
+// takes the text recogniser a few milliseconds a label, and strips that give no range (a
+// picture of noise or of tiles of gradients has many) cost it most for nothing: the search
+// gives up after this many of them, the likeliest strips being read first.
+constexpr std::size_t MaximumBars = 32;
+constexpr std::size_t MaximumStripsWithoutRange = 6;
 
 // The ends of the strip on its centre line: bottom then top of a vertical strip, left then
 // right of a horizontal one (a colour bar's usual low end first).
@@ -62,7 +66,7 @@ void setSteps(FoundBar &bar, const std::vector<QRgb> &colors)
 // The bar a strip makes, with its labels and range where there is a reader; nothing for a band
 // of a plot's data.
 std::optional<FoundBar> barOf(const ScalePicture &picture, const StripCandidate &candidate,
-                              LabelReader *reader)
+                              LabelReader *reader, const SearchStop *stop)
 {
     const QImage &image = picture.image();
     FoundBar bar;
@@ -75,8 +79,11 @@ std::optional<FoundBar> barOf(const ScalePicture &picture, const StripCandidate 
     setSteps(bar, colors);
     if (reader) {
         std::vector<double> unreadMarks;
-        bar.ticks = findTickLabels(picture, bar.strip, *reader, unreadMarks);
+        bar.ticks = findTickLabels(picture, bar.strip, *reader, unreadMarks, stop);
         fitRange(bar, unreadMarks);
+    }
+    if (isStopped(stop)) {
+        return std::nullopt;
     }
     bar.area = findArea(image, bar.strip, colors, !candidate.lossless);
     return bar;
@@ -84,16 +91,24 @@ std::optional<FoundBar> barOf(const ScalePicture &picture, const StripCandidate 
 
 } // namespace
 
-std::vector<FoundBar> findBars(const ScalePicture &picture, LabelReader *reader)
+std::vector<FoundBar> findBars(const ScalePicture &picture, LabelReader *reader,
+                               const SearchStop *stop)
 {
     std::vector<RankedBar> ranked;
-    for (const StripCandidate &candidate : findStrips(picture.image(), picture.isLossy())) {
-        if (ranked.size() == MaximumBars) {
+    std::size_t withoutRange = 0;
+    for (const StripCandidate &candidate : findStrips(picture.image(), picture.isLossy(), stop)) {
+        if (ranked.size() == MaximumBars || withoutRange == MaximumStripsWithoutRange
+            || isStopped(stop)) {
             break;
         }
-        if (std::optional<FoundBar> bar = barOf(picture, candidate, reader)) {
+        if (std::optional<FoundBar> bar = barOf(picture, candidate, reader, stop)) {
+            withoutRange += bar->range ? 0 : 1;
             ranked.push_back(rankBar(std::move(*bar), candidate.score));
         }
+    }
+    // The bars of a search stopped half-way may leave one out: none is given rather than some.
+    if (isStopped(stop)) {
+        return {};
     }
     return rankBars(std::move(ranked));
 }

@@ -8,11 +8,14 @@
 
 class LabelReader;
 class ScalePicture;
+class SearchStop;
 
 /// The colour bars of a figure, the most likely first: strips whose colour changes along one
 /// side and stays the same across the other. With a reader, each bar's tick labels are read
 /// and its range fitted; without one, no bar has labels or a range. Every picture gives an
-/// answer, an empty one for a picture without a bar.
-std::vector<FoundBar> findBars(const ScalePicture &picture, LabelReader *reader);
+/// answer, an empty one for a picture without a bar. A search told to stop (stop, set from another
+/// thread) ends early and finds nothing.
+std::vector<FoundBar> findBars(const ScalePicture &picture, LabelReader *reader,
+                               const SearchStop *stop = nullptr);
 
 #endif

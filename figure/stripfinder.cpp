@@ -5,6 +5,7 @@
 #include "figuregrid.h"
 #include "framedends.h"
 #include "lossyends.h"
+#include "searchstop.h"
 #include "stripcolors.h"
 #include "stripendtrim.h"
 #include "stripextension.h"
@@ -48,13 +49,16 @@ BarStrip stripOf(const FigureGrid &grid, int x0, int x1, int y0, int y1)
 }
 
 void findIn(const QImage &image, const FigureGrid &grid, const RunTolerance &tolerance,
-            std::vector<StripCandidate> &found, bool lossy)
+            std::vector<StripCandidate> &found, bool lossy, const SearchStop *stop)
 {
-    std::vector<Stack> stacks = stacksOf(grid, tolerance);
+    std::vector<Stack> stacks = stacksOf(grid, tolerance, stop);
     if (tolerance.compressed) {
         bridgeStacks(grid, tolerance, stacks);
     }
     for (Stack &stack : stacks) {
+        if (isStopped(stop)) {
+            return;
+        }
         // The cheap checks first: a heat map gives many short stacks.
         const int rawLength = stack.rows.back() - stack.rows.front() + 1;
         if (rawLength < MinimumAspect * (stack.last - stack.first + 1)
@@ -171,7 +175,7 @@ std::vector<StripCandidate> withoutOverlaps(const std::vector<StripCandidate> &f
 
 } // namespace
 
-std::vector<StripCandidate> findStrips(const QImage &image, bool lossy)
+std::vector<StripCandidate> findStrips(const QImage &image, bool lossy, const SearchStop *stop)
 {
     std::vector<StripCandidate> found;
     if (image.isNull()) {
@@ -179,14 +183,14 @@ std::vector<StripCandidate> findStrips(const QImage &image, bool lossy)
     }
     const FigureGrid upright(image, false);
     const FigureGrid turned(image, true);
-    findIn(image, upright, CleanPicture, found, lossy);
-    findIn(image, turned, CleanPicture, found, lossy);
+    findIn(image, upright, CleanPicture, found, lossy, stop);
+    findIn(image, turned, CleanPicture, found, lossy, stop);
     // The loose search finds the strips of a compressed picture, and in a clean one the same
     // strips as the tight search or a pixel or two into their frames: it replaces a strip of the
     // tight search only where noise has cut that one clearly short.
     std::vector<StripCandidate> loose;
-    findIn(image, upright, NoisyPicture, loose, lossy);
-    findIn(image, turned, NoisyPicture, loose, lossy);
+    findIn(image, upright, NoisyPicture, loose, lossy, stop);
+    findIn(image, turned, NoisyPicture, loose, lossy, stop);
     addLooseStrips(found, loose);
     std::sort(found.begin(), found.end(),
               [](const StripCandidate &a, const StripCandidate &b) { return a.score > b.score; });

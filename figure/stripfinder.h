@@ -7,6 +7,7 @@
 #include <vector>
 
 class QImage;
+class SearchStop;
 
 /// A strip of a figure that looks like a colour bar, and how much.
 struct StripCandidate
@@ -23,7 +24,9 @@ struct StripCandidate
 /// one) is one colour across, whose colour changes along the strip, and whose sides are calm
 /// (a frame or the background, not more of a picture): the shapes colour bars have. The best
 /// first; strips that overlap a better one are left out. A picture stored with loss (lossy)
-/// has its strips' ends placed as compression leaves them, blurred over a few pixels.
-std::vector<StripCandidate> findStrips(const QImage &image, bool lossy = false);
+/// has its strips' ends placed as compression leaves them, blurred over a few pixels. Once stop
+/// is set, the search ends with the strips found so far.
+std::vector<StripCandidate> findStrips(const QImage &image, bool lossy = false,
+                                       const SearchStop *stop = nullptr);
 
 #endif

@@ -1,6 +1,8 @@
 // Strip search: grouping the runs of every row into strips, and rejoining those noise parted.
 #include "stripgrouping.h"
 
+#include "searchstop.h"
+
 #include <QHash>
 #include <QSet>
 
@@ -27,11 +29,13 @@ quint64 keyOf(int first, int last)
 // The rows of every wide enough run, by its two ends.
 using RowsByEnds = QHash<quint64, std::vector<int>>;
 
-RowsByEnds rowsByEndsOf(const FigureGrid &grid, const RunTolerance &tolerance)
+RowsByEnds rowsByEndsOf(const FigureGrid &grid, const RunTolerance &tolerance,
+                        const SearchStop *stop)
 {
     RowsByEnds rowsByEnds;
     std::vector<Run> runs;
-    for (int y = 0; y < grid.height(); ++y) {
+    // A row of a large picture of noise takes a while: the stop is looked at row by row.
+    for (int y = 0; y < grid.height() && !isStopped(stop); ++y) {
         collectRuns(grid, y, tolerance, runs);
         for (const Run &run : runs) {
             rowsByEnds[keyOf(run.first, run.last)].push_back(y);
@@ -83,9 +87,13 @@ void addSplitAtGaps(std::vector<Stack> &stacks, const Ends &ends, const std::vec
 
 } // namespace
 
-std::vector<Stack> stacksOf(const FigureGrid &grid, const RunTolerance &tolerance)
+std::vector<Stack> stacksOf(const FigureGrid &grid, const RunTolerance &tolerance,
+                            const SearchStop *stop)
 {
-    const RowsByEnds rowsByEnds = rowsByEndsOf(grid, tolerance);
+    const RowsByEnds rowsByEnds = rowsByEndsOf(grid, tolerance, stop);
+    if (isStopped(stop)) {
+        return {};
+    }
     const std::vector<Ends> ends = commonEnds(rowsByEnds);
     // Rows of one strip end where it does on both sides, to within noise; or on one side, while
     // on the other they run on into a frame line of their own colour (a grey map's black end

@@ -6,11 +6,14 @@
 
 #include <vector>
 
+class SearchStop;
+
 namespace stripsearch {
 
 // The strips of a grid's rows: runs that end where each other do, row after row, long enough
-// to be a colour bar, split where too many rows in a row do not belong.
-std::vector<Stack> stacksOf(const FigureGrid &grid, const RunTolerance &tolerance);
+// to be a colour bar, split where too many rows in a row do not belong. None once stop is set.
+std::vector<Stack> stacksOf(const FigureGrid &grid, const RunTolerance &tolerance,
+                            const SearchStop *stop = nullptr);
 
 // Stacks of one strip that noise has parted: in a compressed picture the rows where a stepped
 // bar changes colour are smeared over more rows than a tick mark, and no run there ends where

@@ -5,6 +5,7 @@
 #include "labellocator.h"
 #include "labelreader.h"
 #include "scalepicture.h"
+#include "searchstop.h"
 #include "tickvalue.h"
 
 #include <QImage>
@@ -290,7 +291,7 @@ void finishSide(std::vector<TickLabel> &labels, const Scaling &scaling, const Ba
 }
 
 std::vector<TickLabel> readSide(const std::vector<LocatedLabel> &located, const BarStrip &strip,
-                                LabelReader &reader)
+                                LabelReader &reader, const SearchStop *stop)
 {
     std::vector<TickLabel> labels;
     Scaling scaling;
@@ -303,7 +304,7 @@ std::vector<TickLabel> readSide(const std::vector<LocatedLabel> &located, const 
         }
         // Text beside something that is no colour bar (a heat map's edge, a block of text)
         // does not read as numbers; it is given up on early rather than read to the end.
-        if (labels.empty() && misread == GiveUpAfter) {
+        if ((labels.empty() && misread == GiveUpAfter) || isStopped(stop)) {
             break;
         }
         ++misread;
@@ -356,7 +357,8 @@ std::vector<TickLabel> findTickLabels(const ScalePicture &picture, const BarStri
 }
 
 std::vector<TickLabel> findTickLabels(const ScalePicture &picture, const BarStrip &strip,
-                                      LabelReader &reader, std::vector<double> &unreadMarks)
+                                      LabelReader &reader, std::vector<double> &unreadMarks,
+                                      const SearchStop *stop)
 {
     unreadMarks.clear();
     if (!reader.isAvailable()) {
@@ -387,11 +389,11 @@ std::vector<TickLabel> findTickLabels(const ScalePicture &picture, const BarStri
         std::swap(first, second);
     }
     const std::vector<LocatedLabel> firstSide = withFactor(picture, strip, first, after);
-    std::vector<TickLabel> labels = readSide(firstSide, strip, reader);
+    std::vector<TickLabel> labels = readSide(firstSide, strip, reader, stop);
     unreadMarks = marksUnread(firstSide, labels);
-    if (labels.size() < 2 && inside(before) >= 2) {
+    if (labels.size() < 2 && inside(before) >= 2 && !isStopped(stop)) {
         const std::vector<LocatedLabel> secondSide = withFactor(picture, strip, second, before);
-        std::vector<TickLabel> other = readSide(secondSide, strip, reader);
+        std::vector<TickLabel> other = readSide(secondSide, strip, reader, stop);
         if (other.size() > labels.size()) {
             labels = other;
             unreadMarks = marksUnread(secondSide, labels);

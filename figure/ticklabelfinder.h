@@ -9,6 +9,7 @@
 
 class LabelReader;
 class ScalePicture;
+class SearchStop;
 
 /// The tick labels printed beside a colour bar, in the order of their positions along it: the
 /// labels are located on both sides of the strip, read, and each tied to its tick mark (or,
@@ -17,8 +18,10 @@ std::vector<TickLabel> findTickLabels(const ScalePicture &picture, const BarStri
                                       LabelReader &reader);
 
 /// As above; unreadMarks receives the positions along the bar of the tick marks whose labels
-/// (beside the same side, between the bar's ends) could not be read.
+/// (beside the same side, between the bar's ends) could not be read. Once stop is set, no
+/// further label is read.
 std::vector<TickLabel> findTickLabels(const ScalePicture &picture, const BarStrip &strip,
-                                      LabelReader &reader, std::vector<double> &unreadMarks);
+                                      LabelReader &reader, std::vector<double> &unreadMarks,
+                                      const SearchStop *stop = nullptr);
 
 #endif

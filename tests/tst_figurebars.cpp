@@ -37,6 +37,8 @@ public:
     std::optional<BarSearch::Bars> bars;
     // Set once the search has begun.
     std::shared_ptr<std::atomic<bool>> searchBegun = std::make_shared<std::atomic<bool>>(false);
+    // The number of bars the search found, once it has ended.
+    std::shared_ptr<std::atomic<int>> barsFound = std::make_shared<std::atomic<int>>(-1);
 
 protected:
     QString promptCount() override
@@ -46,12 +48,15 @@ protected:
     void showError(const QString &message) override { errors.append(message); }
     BarSearch::Finder barFinder() const override
     {
-        return [gate = gate, bars = bars, begun = searchBegun](const ScalePicture &picture) {
+        return [gate = gate, bars = bars, begun = searchBegun,
+                found = barsFound](const ScalePicture &picture, const SearchStop &stop) {
             *begun = true;
             if (gate) {
                 gate->tryAcquire(1, SearchTimeoutMs);
             }
-            return bars ? *bars : BarSearch::findWithLabels(picture);
+            BarSearch::Bars result = bars ? *bars : BarSearch::findWithLabels(picture, stop);
+            *found = int(result.size());
+            return result;
         };
     }
 };
@@ -106,6 +111,8 @@ private Q_SLOTS:
     void replacementPictureIsReadDownItsHeight();
     void pressDuringTheSearchWaitsForIt();
     void searchBeginsOnceThePictureIsPainted();
+    void closingTheWindowStopsTheSearch_data();
+    void closingTheWindowStopsTheSearch();
     void captionsHideForTheUsersPicture();
 
     void tooltip_data();
@@ -299,6 +306,36 @@ void tst_FigureBars::searchBeginsOnceThePictureIsPainted()
     QTRY_VERIFY(watch.begunAtFirstPaint.has_value());
     QCOMPARE(*watch.begunAtFirstPaint, false);
     QTRY_VERIFY(*window.searchBegun);
+}
+
+void tst_FigureBars::closingTheWindowStopsTheSearch_data()
+{
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<int>("barsFound");
+    QTest::newRow("window closed: the search gives up") << true << 0;
+    QTest::newRow("window open: the search finds both bars") << false << 2;
+}
+
+void tst_FigureBars::closingTheWindowStopsTheSearch()
+{
+    QFETCH(bool, closes);
+    QFETCH(int, barsFound);
+
+    // The search is held back until the window has closed, so that the close comes while it
+    // runs, wherever the search may be on a slower machine.
+    TestWindow window;
+    window.gate = std::make_shared<QSemaphore>();
+    window.setPictureDirectory(m_programDir);
+    window.setPictureFile(save(DrawnFigure::draw(), QStringLiteral("figure.png")));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(bool(*window.searchBegun));
+    if (closes) {
+        window.close();
+    }
+    window.gate->release();
+    QTRY_VERIFY_WITH_TIMEOUT(*window.barsFound >= 0, SearchTimeoutMs);
+    QCOMPARE(int(*window.barsFound), barsFound);
 }
 
 void tst_FigureBars::captionsHideForTheUsersPicture()
