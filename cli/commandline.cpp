@@ -21,7 +21,8 @@ Invocation CommandLine::parse(const QStringList &arguments)
         return invocation;
     }
     // An empty name would only fail later as a file that cannot be opened.
-    for (const QCommandLineOption *option : { &options.picture, &options.exportPicture }) {
+    for (const QCommandLineOption *option :
+         { &options.picture, &options.exportPicture, &options.overlay }) {
         if (options.isSet(*option) && options.value(*option).isEmpty()) {
             throw UsageError(
                     QStringLiteral("The file name after '%1' is empty.").arg(optionText(*option)));
@@ -43,6 +44,7 @@ Invocation CommandLine::parse(const QStringList &arguments)
         }
         return invocation;
     }
+    options.requireFor({ &options.overlay }, optionText(options.findBar));
     const QString formatName = options.value(options.format);
     const auto format = sampleFormatNamed(formatName);
     if (!format) {
