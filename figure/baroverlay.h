@@ -1,6 +1,6 @@
 // Showing what was read: the colour bars found, drawn over their figure for a person to check.
-#ifndef CLI_BAROVERLAY_H
-#define CLI_BAROVERLAY_H
+#ifndef FIGURE_BAROVERLAY_H
+#define FIGURE_BAROVERLAY_H
 
 #include "foundbar.h"
 
