@@ -24,5 +24,8 @@ BarQuery readBarQuery(const OptionSet &options, const QStringList &positionals)
                     QStringLiteral("'%1' prints text or json, not '%2'.").arg(name, format));
         }
     }
+    if (options.isSet(options.overlay)) {
+        query.overlayPath = options.value(options.overlay);
+    }
     return query;
 }

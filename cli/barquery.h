@@ -1,7 +1,10 @@
 #ifndef CLI_BARQUERY_H
 #define CLI_BARQUERY_H
 
+#include <QString>
 #include <QStringList>
+
+#include <optional>
 
 class OptionSet;
 
@@ -15,6 +18,9 @@ enum class BarListFormat {
 struct BarQuery
 {
     BarListFormat format = BarListFormat::Text;
+    /// Where the picture with what was read drawn over it goes (--overlay); "-" is standard
+    /// output, in place of the list.
+    std::optional<QString> overlayPath;
 };
 
 /// The search of --find-bar and its format. Throws UsageError for arguments and options that do

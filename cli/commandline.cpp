@@ -22,7 +22,8 @@ Invocation CommandLine::parse(const QStringList &arguments)
         return invocation;
     }
     // An empty name would only fail later as a file that cannot be opened.
-    for (const QCommandLineOption *option : { &options.picture, &options.exportPicture }) {
+    for (const QCommandLineOption *option :
+         { &options.picture, &options.exportPicture, &options.overlay }) {
         if (options.isSet(*option) && options.value(*option).isEmpty()) {
             throw UsageError(
                     QStringLiteral("The file name after '%1' is empty.").arg(optionText(*option)));
@@ -44,6 +45,7 @@ Invocation CommandLine::parse(const QStringList &arguments)
         }
         return invocation;
     }
+    options.requireFor({ &options.overlay }, optionText(options.findBar));
     const QString formatName = options.value(options.format);
     const auto format = sampleFormatNamed(formatName);
     if (!format) {
@@ -137,8 +139,8 @@ QString CommandLine::helpText() const
                    "beyond it: the bar may go on beyond the points it was read to.\n"
                    "\nExit status:\n"
                    "  0  done, also when the reader of the output stops early\n"
-                   "  1  the output or the exported picture could not be written, or\n"
-                   "     --find-bar found no colour bar\n"
+                   "  1  the output, the exported picture or the overlay could not be\n"
+                   "     written, or --find-bar found no colour bar\n"
                    "  2  wrong arguments, an unreadable picture, a colour bar (--bar)\n"
                    "     with no point inside the picture, or for auto no colour bar found\n"
                    "     or none of the range or area that had to be given\n"
@@ -166,6 +168,9 @@ QString CommandLine::helpText() const
                    "  velmora-sample --picture heatmap.png --find-bar\n"
                    "      the colour bars velmora-sample finds in heatmap.png, with the two\n"
                    "      commands that read each by hand\n"
+                   "  velmora-sample --picture heatmap.png --find-bar --overlay read.png\n"
+                   "      the same, and in read.png the figure with what was read drawn\n"
+                   "      over it, to check at a glance\n"
                    "  velmora-sample --picture heatmap.png --bar auto > values.csv\n"
                    "      the data values of the heat map through the colour bar found, its\n"
                    "      range read from its labels and its data area found\n"

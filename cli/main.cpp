@@ -1,4 +1,5 @@
 #include "barlistprinter.h"
+#include "baroverlay.h"
 #include "builtinpicture.h"
 #include "commandline.h"
 #include "filename.h"
@@ -16,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 
 #include <cerrno>
 #include <clocale>
@@ -87,8 +89,23 @@ int printColors(const PixelSource &picture, const Invocation &invocation)
 int printFoundBars(const ScalePicture &picture, const Invocation &invocation)
 {
     const std::vector<FoundBar> bars = findPictureBars(picture);
-    const int status = finishOutput(
-        printBars(bars, invocation.barQuery->format, invocation.picturePath, stdout));
+    const BarQuery &query = *invocation.barQuery;
+    // Written before the list, so that a picture that cannot be written leaves no list behind,
+    // as with --export-picture.
+    if (query.overlayPath) {
+        try {
+            writeImageFile(drawBarOverlay(picture.overWhite().image(), bars),
+                           QByteArrayLiteral("png"), *query.overlayPath);
+        } catch (const Failure &failure) {
+            printError(failure.message());
+            return OutputFailed;
+        }
+    }
+    const bool listWanted = query.overlayPath != QStringLiteral("-");
+    const int status = listWanted
+                               ? finishOutput(printBars(bars, query.format, invocation.picturePath,
+                                                        stdout))
+                               : Done;
     if (bars.empty()) {
         printError(QStringLiteral("no colour bar found"));
         return status == Done ? NoBarFound : status;
@@ -113,18 +130,34 @@ int printValueReading(const ScalePicture &picture, const Invocation &invocation,
     return status;
 }
 
+// No display and no platform plugin are needed to read pictures. Drawing text is another
+// matter: Qt has fonts only in a GUI application, which gets the offscreen platform, as nothing
+// is shown, and only the program's name, so that no argument is taken for one of Qt's own.
+std::unique_ptr<QCoreApplication> makeApplication(int &argc, char **argv, bool drawsText)
+{
+    if (!drawsText) {
+        return std::make_unique<QCoreApplication>(argc, argv);
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int nameOnly = 1;
+    // What the platform says on starting is about a desktop session (no XDG_RUNTIME_DIR, say),
+    // which a program that shows nothing does without; a failure to start still ends the run.
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+            if (type == QtCriticalMsg || type == QtFatalMsg) {
+                std::fputs(qPrintable(qFormatLogMessage(type, context, text) + u'\n'), stderr);
+            }
+        });
+    auto application = std::make_unique<QGuiApplication>(nameOnly, argv);
+    qInstallMessageHandler(previous);
+    return application;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    // QCoreApplication only: no display and no platform plugin are needed to read pictures.
-    QCoreApplication application(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("velmora-sample"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
-    // The system's words for a failure ("No space left on device") are English like every
-    // other message, whatever language the environment asks for.
-    std::setlocale(LC_MESSAGES, "C");
-    // A closed pipe then shows as a failed write, which ends the run quietly.
+    // A closed pipe shows as a failed write, which ends the run quietly.
     std::signal(SIGPIPE, SIG_IGN);
 
     // File names are bytes: one that is not UTF-8 must still open the file it names, and two
@@ -134,6 +167,7 @@ int main(int argc, char *argv[])
         arguments += decodeFileName(argv[i]);
     }
 
+    // Read before Qt starts: which kind of application it starts depends on it.
     CommandLine commandLine;
     Invocation invocation;
     try {
@@ -146,6 +180,14 @@ int main(int argc, char *argv[])
         printError(failure.message());
         return WrongInput;
     }
+
+    const std::unique_ptr<QCoreApplication> application =
+        makeApplication(argc, argv, invocation.barQuery && invocation.barQuery->overlayPath);
+    QCoreApplication::setApplicationName(QStringLiteral("velmora-sample"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
+    // The system's words for a failure ("No space left on device") are English like every
+    // other message, whatever language the environment asks for.
+    std::setlocale(LC_MESSAGES, "C");
 
     switch (invocation.action) {
     case Invocation::Action::ShowHelp:

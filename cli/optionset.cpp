@@ -144,7 +144,17 @@ OptionSet::OptionSet()
                              "or stepped), the range fitted to its tick labels and the data area "
                              "drawn in its colours: as text (default) ending with the two "
                              "commands that read the same by hand, or with --format json as one "
-                             "JSON object. Takes no X Y N; exit status 1 when none is found."))
+                             "JSON object. Takes no X Y N; exit status 1 when none is found.")),
+      overlay(QStringLiteral("overlay"),
+              QStringLiteral("With --find-bar: also writes the picture with what was read drawn "
+                             "over it, as a PNG, to <file> ('-': standard output, in place of "
+                             "the list), to check at a glance: each bar's outline and its from "
+                             "and to ends, each tick label with the value it was read as (struck "
+                             "through when left out of the fit), the data area's outline, and "
+                             "below the picture a line per bar with its range or why it has "
+                             "none. An existing regular file is replaced; a device, pipe or "
+                             "folder is refused."),
+              QStringLiteral("file"))
 {
     m_parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     m_parser.setApplicationDescription(
@@ -157,7 +167,7 @@ OptionSet::OptionSet()
                            "colour bar. With auto in place of X Y, or with --bar auto, it finds\n"
                            "the colour bar by itself; --find-bar shows what it finds."));
     m_parser.addOptions({ help, version, picture, format, to, ends, average, reverse, range, bar,
-                          area, log, linear, tolerance, findBar, exportPicture });
+                          area, log, linear, tolerance, findBar, overlay, exportPicture });
     m_parser.addPositionalArgument(QStringLiteral("X"),
                                    QStringLiteral("Column of the first colour, or auto in "
                                                   "place of X Y: the best colour bar found, read "
@@ -216,8 +226,8 @@ int OptionSet::valueCount(const QString &name) const
         return 2;
     }
     if (picture.names().contains(name) || format.names().contains(name)
-        || exportPicture.names().contains(name) || average.names().contains(name)
-        || tolerance.names().contains(name)) {
+        || exportPicture.names().contains(name) || overlay.names().contains(name)
+        || average.names().contains(name) || tolerance.names().contains(name)) {
         return 1;
     }
     return 0;

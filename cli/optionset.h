@@ -67,6 +67,7 @@ public:
     const QCommandLineOption tolerance;
     const QCommandLineOption linear;
     const QCommandLineOption findBar;
+    const QCommandLineOption overlay;
 
 private:
     QStringList numbersBehindOptions(const QStringList &arguments);

@@ -92,13 +92,18 @@ void writeInPlace(const QString &path, const QByteArray &name, const QByteArray 
 
 void writeBitmapFile(const ScalePicture &picture, const QString &path)
 {
+    writeImageFile(picture.image(), QByteArrayLiteral("bmp"), path);
+}
+
+void writeImageFile(const QImage &image, const QByteArray &format, const QString &path)
+{
     // Encoded in memory first: a failure to write is then the file system's, with its cause,
     // rather than the image writer's "Unknown error".
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "bmp");
-    if (!writer.write(picture.image())) {
+    QImageWriter writer(&buffer, format);
+    if (!writer.write(image)) {
         throwCannotWrite(path, writer.errorString());
     }
 

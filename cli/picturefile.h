@@ -3,6 +3,8 @@
 
 #include "scalepicture.h"
 
+#include <QByteArray>
+#include <QImage>
 #include <QString>
 
 /// Writes the picture as a 24-bit Windows bitmap, the form the window takes as its replacement
@@ -11,5 +13,9 @@
 /// existing one (a folder without write permission), that file is written over in place.
 /// "-" writes to standard output. Throws Failure naming the cause.
 void writeBitmapFile(const ScalePicture &picture, const QString &path);
+
+/// Writes the image in the image writer's format (such as "png") to path, safely as
+/// writeBitmapFile() does. Throws Failure naming the cause.
+void writeImageFile(const QImage &image, const QByteArray &format, const QString &path);
 
 #endif

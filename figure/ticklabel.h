@@ -23,6 +23,8 @@ struct TickLabel
     /// Whether a tick mark was found for it; without one, the position is where the label
     /// stands.
     bool hasTick = false;
+    /// Whether the range was fitted to it; a label left out of the fit is still listed.
+    bool used = true;
 };
 
 #endif

@@ -94,6 +94,8 @@ auto after --bar=|--bar=|auto
 the new options|--find|--find-bar
 --linear beside --log|--li|--linear
 text and json after --find-bar|--find-bar --format |json text
+the option that draws what was read|--find-bar --over|--overlay
+files after --overlay|--find-bar --overlay @dir@/n|@dir@/notes.txt
 csv and json after --bar auto|--bar auto --format |csv json
 arguments after --bar auto|--bar auto |
 END

@@ -190,6 +190,11 @@ private Q_SLOTS:
     void usageErrors();
     void helpListsTheNewForms();
     void transparentFigureIsReadAsShown();
+    void overlayShowsWhatWasRead_data();
+    void overlayShowsWhatWasRead();
+    void overlayToStandardOutput();
+    void overlayWrittenNowhereElse_data();
+    void overlayWrittenNowhereElse();
 
 private:
     QString path(const QString &name) const
@@ -550,6 +555,19 @@ void tst_CliFindBar::usageErrors_data()
             << QStringList{ "--find-bar", "--export-picture", "-" }
             << QStringLiteral("The picture and the colour bars found cannot both be written to "
                               "standard output.");
+    QTest::newRow("--overlay with X Y N")
+            << QStringList{ "--overlay", "x.png", "1", "2", "3" }
+            << QStringLiteral("'--overlay' needs '--find-bar'.");
+    QTest::newRow("--overlay with --bar auto")
+            << QStringList{ "--bar", "auto", "--overlay", "x.png" }
+            << QStringLiteral("'--overlay' needs '--find-bar'.");
+    QTest::newRow("--overlay with an empty name")
+            << QStringList{ "--find-bar", "--overlay", "" }
+            << QStringLiteral("The file name after '--overlay' is empty.");
+    QTest::newRow("--overlay and the picture both to standard output")
+            << QStringList{ "--find-bar", "--overlay", "-", "--export-picture", "-" }
+            << QStringLiteral("The picture and the colour bars found cannot both be written to "
+                              "standard output.");
     QTest::newRow("auto with two more arguments")
             << QStringList{ "auto", "5", "6" }
             << QStringLiteral("'auto' stands for X Y and takes at most N after it, got 2 more "
@@ -608,7 +626,7 @@ void tst_CliFindBar::helpListsTheNewForms()
          { "       velmora-sample [options] --find-bar\n"
            "       velmora-sample [options] auto [N]\n"
            "       velmora-sample [options] --bar auto\n",
-           "--find-bar ", "--linear ", "  velmora-sample --picture heatmap.png --find-bar\n",
+           "--find-bar ", "--overlay <file>", "--linear ", "  velmora-sample --picture heatmap.png --find-bar\n",
            "  velmora-sample --picture heatmap.png --bar auto > values.csv\n" }) {
         QVERIFY2(result.out.contains(expected), expected);
     }
@@ -631,6 +649,108 @@ void tst_CliFindBar::transparentFigureIsReadAsShown()
     QVERIFY2(range.size() == 2, result.out.constData());
     QVERIFY2(qAbs(range.at(0).toDouble()) <= 0.5 && qAbs(range.at(1).toDouble() - 100) <= 0.5,
              result.out.constData());
+}
+
+void tst_CliFindBar::overlayShowsWhatWasRead_data()
+{
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QList<QPoint>>("magenta");
+    QTest::addColumn<QList<QPoint>>("cyan");
+
+    // figure(): the strip in columns 80 to 89 and rows 10 to 89, the area in columns 10 to 59
+    // and rows 20 to 59; outlines two pixels wide just outside them.
+    const QList<QPoint> strip{ { 79, 50 }, { 78, 50 }, { 90, 50 }, { 91, 50 } };
+    const QList<QPoint> area{ { 9, 40 }, { 8, 40 }, { 60, 40 }, { 35, 60 } };
+    QTest::newRow("beside the text")
+            << "figure" << QStringList{ "--find-bar" } << 0 << strip << area;
+    QTest::newRow("beside the json")
+            << "figure" << QStringList{ "--find-bar", "--format", "json" } << 0 << strip << area;
+    // strip(): the strip in columns 20 to 29 and rows 10 to 89, no area.
+    QTest::newRow("a bar without area")
+            << "strip" << QStringList{ "--find-bar" } << 0
+            << QList<QPoint>{ { 19, 50 }, { 30, 50 } } << QList<QPoint>();
+    QTest::newRow("no bar found, the figure and its caption all the same")
+            << "blank" << QStringList{ "--find-bar", "--format", "json" } << 1 << QList<QPoint>()
+            << QList<QPoint>();
+}
+
+void tst_CliFindBar::overlayShowsWhatWasRead()
+{
+    QFETCH(QString, picture);
+    QFETCH(QStringList, options);
+    QFETCH(int, exitCode);
+    QFETCH(QList<QPoint>, magenta);
+    QFETCH(QList<QPoint>, cyan);
+
+    const QString overlayPath = m_dir.filePath(picture + QStringLiteral("-overlay.png"));
+    const Result plain = sample(picture, options);
+    const Result result = sample(picture, options + QStringList{ "--overlay", overlayPath });
+    // The list and the messages are those of --find-bar alone.
+    QCOMPARE(result.err, plain.err);
+    QCOMPARE(result.out, plain.out);
+    QCOMPARE(result.exitCode, exitCode);
+
+    const QImage figure(path(picture));
+    QImage overlay;
+    QVERIFY(overlay.load(overlayPath, "PNG"));
+    QVERIFY(overlay.width() >= figure.width());
+    // The caption below the figure: a line at least, in dark text.
+    QVERIFY(overlay.height() > figure.height() + 10);
+    int dark = 0;
+    for (int y = figure.height(); y < overlay.height(); ++y) {
+        for (int x = 0; x < overlay.width(); ++x) {
+            dark += qGray(overlay.pixel(x, y)) < 100 ? 1 : 0;
+        }
+    }
+    QVERIFY(dark > 50);
+    QCOMPARE(overlay.pixel(0, figure.height() - 1), figure.pixel(0, figure.height() - 1));
+    for (const QPoint &point : magenta) {
+        QCOMPARE(QColor(overlay.pixel(point)).name(), QStringLiteral("#ff00ff"));
+    }
+    for (const QPoint &point : cyan) {
+        QCOMPARE(QColor(overlay.pixel(point)).name(), QStringLiteral("#00ffff"));
+    }
+}
+
+void tst_CliFindBar::overlayToStandardOutput()
+{
+    // The picture in place of the list, so that it can go through a pipe.
+    const Result result =
+            sample(QStringLiteral("strip"), { "--find-bar", "--overlay", "-", "--format", "json" });
+    QCOMPARE(result.err, QByteArray());
+    QCOMPARE(result.exitCode, 0);
+    QImage overlay;
+    QVERIFY(overlay.loadFromData(result.out, "PNG"));
+    QVERIFY(overlay.height() > 100);
+    QCOMPARE(QColor(overlay.pixel(19, 50)).name(), QStringLiteral("#ff00ff"));
+}
+
+void tst_CliFindBar::overlayWrittenNowhereElse_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("a folder") << m_dir.path() << QStringLiteral("It is not a regular file");
+    QTest::newRow("a device") << QStringLiteral("/dev/null")
+                              << QStringLiteral("It is not a regular file");
+    QTest::newRow("in a folder that does not exist")
+            << m_dir.filePath(QStringLiteral("no-such-folder/overlay.png"))
+            << QStringLiteral("No such file or directory");
+}
+
+void tst_CliFindBar::overlayWrittenNowhereElse()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, reason);
+
+    // Refused as --export-picture refuses, before anything is printed.
+    const Result result = sample(QStringLiteral("figure"), { "--find-bar", "--overlay", target });
+    QCOMPARE(QString::fromUtf8(result.err),
+             QStringLiteral("velmora-sample: Cannot write %1: %2.\n").arg(target, reason));
+    QCOMPARE(result.out, QByteArray());
+    QCOMPARE(result.exitCode, 1);
 }
 
 // Drawing the labels of a figure needs fonts, so the full application.
