@@ -54,6 +54,9 @@ QByteArray barJson(const FoundBar &bar)
     } else {
         json += "null, \"scale\": null";
     }
+    if (!bar.unit.isEmpty()) {
+        json += ", \"unit\": " + jsonString(bar.unit);
+    }
     json += ", \"ticks\": [";
     for (std::size_t i = 0; i < bar.ticks.size(); ++i) {
         const TickLabel &tick = bar.ticks[i];
@@ -168,11 +171,15 @@ QString barText(const FoundBar &bar, int index, int count, const QString &pictur
             range = valueString(low) + u' ' + valueString(high);
         }
         text += QStringLiteral("  range %1 to %2, %3, fitted to its tick labels%4\n")
-                        .arg(valueString(low), valueString(high),
+                        .arg(valueString(low),
+                             bar.unit.isEmpty() ? valueString(high)
+                                                : valueString(high) + u' ' + bar.unit,
                              bar.range->isLogarithmic() ? QStringLiteral("logarithmic")
                                                         : QStringLiteral("linear"),
                              overflow.isEmpty() ? QString()
                                                 : QStringLiteral(", of no use: %1").arg(overflow));
+    } else if (bar.marksAmbiguous) {
+        text += QStringLiteral("  no range: the labels read both as thousands and as decimals\n");
     } else {
         text += QStringLiteral("  no range: fewer than two tick labels read, or they do not fit "
                                "one scale\n");

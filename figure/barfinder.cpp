@@ -78,9 +78,14 @@ std::optional<FoundBar> barOf(const ScalePicture &picture, const StripCandidate 
     }
     setSteps(bar, colors);
     if (reader) {
-        std::vector<double> unreadMarks;
-        bar.ticks = findTickLabels(picture, bar.strip, *reader, unreadMarks, stop);
-        fitRange(bar, unreadMarks);
+        TickLabels labels = readTickLabels(picture, bar.strip, *reader, stop);
+        bar.ticks = std::move(labels.labels);
+        bar.unit = labels.unit;
+        bar.marksAmbiguous = labels.marksAmbiguous;
+        // Labels whose values are in doubt give no range.
+        if (!bar.marksAmbiguous) {
+            fitRange(bar, labels.unreadMarks);
+        }
     }
     if (isStopped(stop)) {
         return std::nullopt;

@@ -8,6 +8,7 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QString>
 
 #include <optional>
 #include <vector>
@@ -30,6 +31,11 @@ struct FoundBar
     /// The values at from and at to, fitted to the labels; absent when fewer than two labels
     /// were read or they do not fit one line (in log10 for a logarithmic bar).
     std::optional<BarRange> range;
+    /// The unit every label carries ("s", "K", "$"); empty without one.
+    QString unit;
+    /// Whether the labels read both as thousands and as decimals ("1.000" … "5.000"): then
+    /// there is no range.
+    bool marksAmbiguous = false;
     /// The data area drawn in the bar's colours (its frame excluded), if any.
     std::optional<QRect> area;
 

@@ -50,6 +50,12 @@ constexpr int MinimumBlackAndWhiteHeight = 8;
 // let through and written back as what they are (see recognise()).
 const char *const Whitelist = "0123456789.,+-eE^x%\u00D7\u2212\u2013\u2014lI|";
 
+// The characters of labels with a unit or a currency beside their numbers: the number's own,
+// letters, and the signs of currencies, degrees and approximations.
+const char *const LetterWhitelist = "0123456789.,+-^%\u00D7\u2212\u2013\u2014"
+                                    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                    "$\u20AC\u00A3\u00A5\u00B0\u00B5~#&/()";
+
 const char *const Language = "eng";
 
 // Where the English language data may be: the recogniser's own variable, then the folders of
@@ -237,7 +243,7 @@ struct LabelReader::Engine
     // The reading of some of the symbols: the least sure character decides, as a label with
     // one doubtful digit is doubtful.
     static LabelText textOf(std::vector<Symbol>::const_iterator from,
-                            std::vector<Symbol>::const_iterator to)
+                            std::vector<Symbol>::const_iterator to, bool asNumber = true)
     {
         LabelText result;
         int confidence = 100;
@@ -245,15 +251,18 @@ struct LabelReader::Engine
             result.text += symbol->text;
             confidence = std::min(confidence, symbol->confidence);
         }
-        result.text = numberText(result.text.simplified());
+        result.text = result.text.simplified();
+        if (asNumber) {
+            result.text = numberText(result.text);
+        }
         result.confidence = result.text.isEmpty() ? 0 : std::clamp(confidence, 0, 100);
         return result;
     }
 
-    LabelText recognise(const QImage &grey)
+    LabelText recognise(const QImage &grey, bool asNumber = true)
     {
         const std::vector<Symbol> symbols = recogniseSymbols(grey);
-        return textOf(symbols.cbegin(), symbols.cend());
+        return textOf(symbols.cbegin(), symbols.cend(), asNumber);
     }
 };
 
@@ -367,6 +376,31 @@ LabelText LabelReader::read(const QImage &crop)
             break;
         }
     }
+    return best;
+}
+
+LabelText LabelReader::readLetters(const QImage &crop)
+{
+    if (!isAvailable()) {
+        return {};
+    }
+    m_engine->api.SetVariable("tessedit_char_whitelist", LetterWhitelist);
+    LabelText best;
+    for (const int textHeight : { TextHeight, SmallTextHeight }) {
+        const QImage prepared = prepare(crop, textHeight, false);
+        if (prepared.isNull()) {
+            break;
+        }
+        m_engine->api.SetPageSegMode(tesseract::PSM_SINGLE_LINE);
+        const LabelText result = m_engine->recognise(prepared, false);
+        if (!result.text.isEmpty() && (best.text.isEmpty() || result.confidence > best.confidence)) {
+            best = result;
+        }
+        if (best.confidence >= SureConfidence) {
+            break;
+        }
+    }
+    m_engine->api.SetVariable("tessedit_char_whitelist", Whitelist);
     return best;
 }
 

@@ -35,6 +35,11 @@ public:
     /// The text of one line of a number label, dark on light or light on dark.
     LabelText read(const QImage &crop);
 
+    /// The text of one line of a label with letters and signs let through as well: the number
+    /// reading forces each glyph into a number's character (the "s" of "30s" into a 5), this
+    /// one shows what the glyph is. Less sure of digits than read().
+    LabelText readLetters(const QImage &crop);
+
     /// The text of a crop read after a crop whose text is known, the two set side by side at
     /// one text height: a lone small glyph (a label "0", the raised "3" of "10³") that the
     /// recogniser misses or misreads alone reads after a text it knows. Empty unless the known

@@ -165,25 +165,33 @@ std::vector<double> marksUnread(const std::vector<LocatedLabel> &located,
     return marks;
 }
 
-// Adds the label read as printed to the labels, at its tick mark; false where the text is no
-// number.
-bool addTick(std::vector<TickLabel> &labels, const LocatedLabel &label, const QString &printed,
-             const BarStrip &strip)
+// Adds the label read as printed to the labels, at its tick mark, with its value.
+void addTick(std::vector<TickLabel> &labels, const LocatedLabel &label, const QString &printed,
+             double value, const BarStrip &strip)
 {
-    const std::optional<double> value = tickValue(printed);
-    if (!value) {
-        return false;
-    }
     TickLabel tick;
     tick.text = printed;
-    tick.value = *value;
+    tick.value = value;
     tick.position = label.position;
     tick.at = strip.pointAt(int(std::lround(label.position)));
     tick.box = label.box;
     tick.hasTick = label.hasTick;
     labels.push_back(tick);
-    return true;
 }
+
+// A label read as printed, its number not yet made out: the decimal mark and the unit are
+// decided for all labels of a side together.
+struct ReadLabel
+{
+    const LocatedLabel *label;
+    /// The text as printed ("30s").
+    QString printed;
+    /// Its number ("30").
+    QString number;
+    /// Whether the reading is sure and has every glyph; one that is not stands only as a
+    /// number beside a unit read for sure.
+    bool isSure = true;
+};
 
 // The label as printed, its sign and raised exponent included, from the reading of its text;
 // empty where the reader is not sure of it or characters went missing.
@@ -250,11 +258,10 @@ struct Lone
     LabelText alone;
 };
 
-// Adds the labels of one digit, read once more after the context (a label of several digits
-// and its reading) where there is one.
-void addLoneDigits(std::vector<TickLabel> &labels, const std::vector<Lone> &lone,
-                   const std::optional<std::pair<QImage, QString>> &context, LabelReader &reader,
-                   const BarStrip &strip)
+// The labels of one digit, read once more after the context (a label of several digits and
+// its reading) where there is one.
+void readLoneDigits(std::vector<ReadLabel> &read, const std::vector<Lone> &lone,
+                    const std::optional<std::pair<QImage, QString>> &context, LabelReader &reader)
 {
     for (const Lone &one : lone) {
         const LabelText reading =
@@ -266,12 +273,99 @@ void addLoneDigits(std::vector<TickLabel> &labels, const std::vector<Lone> &lone
         }
         const QString printed = plainText(reading.text, 1, !one.label->sign.isEmpty());
         if (!printed.isEmpty()) {
-            addTick(labels, *one.label, one.label->sign + printed, strip);
+            read.push_back({ one.label, one.label->sign + printed, one.label->sign + printed });
         }
     }
 }
 
-// The side's labels in order along the bar, scaled, placed evenly where they divide the bar
+// Whether the labels' readings may hide letters forced into digits: all of them share their
+// first or their last character (the "5" an "s" is read as on "05", "105", "205"), or one of
+// them is no number.
+bool mayHideLetters(const std::vector<ReadLabel> &read)
+{
+    if (read.size() < 2) {
+        return false;
+    }
+    const auto shared = [&](auto characterOf) {
+        return std::all_of(read.begin(), read.end(), [&](const ReadLabel &r) {
+            return characterOf(r.printed) == characterOf(read.front().printed);
+        });
+    };
+    return std::any_of(read.begin(), read.end(), [](const ReadLabel &r) { return !r.isSure; })
+           || shared([](const QString &t) { return t.front(); })
+           || shared([](const QString &t) { return t.back(); })
+           || std::any_of(read.begin(), read.end(), [](const ReadLabel &r) {
+                  return !tickValue(r.printed, DecimalMark::Unknown) && !tickValue(r.printed)
+                         && !tickValue(r.printed, DecimalMark::Comma);
+              });
+}
+
+// The unit the readings share, as the same text before or after their numbers: the
+// recogniser misses a unit's glyph now and then, so more than half of them, two at least,
+// carrying it is enough. Empty where they share none.
+UnitText sharedUnit(const std::vector<UnitText> &splits)
+{
+    const auto sameUnit = [](const UnitText &a, const UnitText &b) {
+        return a.prefix == b.prefix && a.suffix == b.suffix;
+    };
+    for (const UnitText &candidate : splits) {
+        if (candidate.number.isEmpty() || candidate.prefix.isEmpty() == candidate.suffix.isEmpty()
+            || !holdsForeignCharacter(candidate.prefix + candidate.suffix)) {
+            continue;
+        }
+        const auto carrying = std::count_if(splits.begin(), splits.end(), [&](const UnitText &s) {
+            return !s.number.isEmpty() && sameUnit(s, candidate);
+        });
+        if (carrying >= 2 && 2 * std::size_t(carrying) > splits.size()) {
+            return { candidate.prefix, {}, candidate.suffix };
+        }
+    }
+    return {};
+}
+
+// Reads the labels once more with letters let through where their readings may hide some:
+// a unit every label carries ("30s", "$20") is taken off their numbers and given back; a
+// label holding a letter or sign no number holds is left out otherwise, and so is one whose
+// digits the two readings do not agree on.
+QString takeUnit(std::vector<ReadLabel> &read, const ScalePicture &picture, LabelReader &reader)
+{
+    if (!mayHideLetters(read)) {
+        return {};
+    }
+    std::vector<QString> letters;
+    std::vector<UnitText> splits;
+    for (const ReadLabel &r : read) {
+        const QRect box = r.label->box.adjusted(-1, -1, 1, 1).intersected(picture.image().rect());
+        letters.push_back(reader.readLetters(picture.image().copy(box)).text);
+        splits.push_back(splitUnit(letters.back()));
+    }
+    const UnitText unit = sharedUnit(splits);
+    const bool hasUnit = !unit.prefix.isEmpty() || !unit.suffix.isEmpty();
+    std::vector<ReadLabel> kept;
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        ReadLabel r = read[i];
+        if (!hasUnit) {
+            if (!r.isSure || holdsForeignCharacter(letters[i])) {
+                continue;
+            }
+        } else {
+            // The digits of both readings agree, the unit left out of the number reading.
+            const UnitText &split = splits[i];
+            const bool agrees = unit.prefix.isEmpty() ? r.printed.startsWith(split.number)
+                                                      : r.printed.endsWith(split.number);
+            if (split.prefix != unit.prefix || split.suffix != unit.suffix || !agrees) {
+                continue;
+            }
+            r.printed = letters[i];
+            r.number = split.number;
+        }
+        kept.push_back(r);
+    }
+    read = kept;
+    return unit.prefix + unit.suffix;
+}
+
+// The side's labels in order along the bar// The side's labels in order along the bar, scaled, placed evenly where they divide the bar
 // so; with raised exponents on a log bar, those read without one left out.
 void finishSide(std::vector<TickLabel> &labels, const Scaling &scaling, const BarStrip &strip)
 {
@@ -290,12 +384,47 @@ void finishSide(std::vector<TickLabel> &labels, const Scaling &scaling, const Ba
     }
 }
 
-std::vector<TickLabel> readSide(const std::vector<LocatedLabel> &located, const BarStrip &strip,
-                                LabelReader &reader, const SearchStop *stop)
+// The side's labels with their values, its decimal mark decided for all of them: a label
+// whose number the mark leaves in doubt is kept with no value (NaN), one that is no number is
+// left out.
+std::vector<TickLabel> valuedLabels(std::vector<ReadLabel> read, const BarStrip &strip,
+                                    bool &marksAmbiguous)
+{
+    std::sort(read.begin(), read.end(), [](const ReadLabel &a, const ReadLabel &b) {
+        return a.label->position < b.label->position;
+    });
+    std::vector<QString> numbers;
+    for (const ReadLabel &r : read) {
+        numbers.push_back(r.number);
+    }
+    const DecimalMark mark = decimalMark(numbers);
+    std::vector<TickLabel> labels;
+    for (const ReadLabel &r : read) {
+        if (const std::optional<double> value = tickValue(r.number, mark)) {
+            addTick(labels, *r.label, r.printed, *value, strip);
+        } else if (mark == DecimalMark::Unknown && tickValue(r.number)) {
+            addTick(labels, *r.label, r.printed, std::nan(""), strip);
+            marksAmbiguous = true;
+        }
+    }
+    return labels;
+}
+
+// What one side's labels give.
+struct SideLabels
 {
     std::vector<TickLabel> labels;
+    QString unit;
+    bool marksAmbiguous = false;
+};
+
+SideLabels readSide(const std::vector<LocatedLabel> &located, const ScalePicture &picture,
+                    const BarStrip &strip, LabelReader &reader, const SearchStop *stop)
+{
+    std::vector<ReadLabel> read;
     Scaling scaling;
     int misread = 0;
+    int numbers = 0;
     std::vector<Lone> lone;
     std::optional<std::pair<QImage, QString>> context;
     for (const LocatedLabel &label : located) {
@@ -304,7 +433,7 @@ std::vector<TickLabel> readSide(const std::vector<LocatedLabel> &located, const 
         }
         // Text beside something that is no colour bar (a heat map's edge, a block of text)
         // does not read as numbers; it is given up on early rather than read to the end.
-        if ((labels.empty() && misread == GiveUpAfter) || isStopped(stop)) {
+        if ((numbers == 0 && misread == GiveUpAfter) || isStopped(stop)) {
             break;
         }
         ++misread;
@@ -316,6 +445,9 @@ std::vector<TickLabel> readSide(const std::vector<LocatedLabel> &located, const 
         }
         const QString printed = printedText(label, text, reader);
         if (printed.isEmpty()) {
+            if (!label.isFactor && !text.text.isEmpty()) {
+                read.push_back({ &label, label.sign + text.text, {}, false });
+            }
             continue;
         }
         if (label.isFactor) {
@@ -325,17 +457,22 @@ std::vector<TickLabel> readSide(const std::vector<LocatedLabel> &located, const 
             --misread;
             continue;
         }
-        if (!addTick(labels, label, printed, strip)) {
+        read.push_back({ &label, printed, printed });
+        if (!tickValue(printed) && !tickValue(printed, DecimalMark::Comma)) {
             continue;
         }
         --misread;
+        ++numbers;
         if (!context && label.exponent.isNull() && label.sign.isEmpty() && text.text.size() >= 2) {
             context = std::pair(label.text, text.text);
         }
     }
-    addLoneDigits(labels, lone, context, reader, strip);
-    finishSide(labels, scaling, strip);
-    return labels;
+    readLoneDigits(read, lone, context, reader);
+    SideLabels side;
+    side.unit = takeUnit(read, picture, reader);
+    side.labels = valuedLabels(std::move(read), strip, side.marksAmbiguous);
+    finishSide(side.labels, scaling, strip);
+    return side;
 }
 
 std::vector<LocatedLabel> withFactor(const ScalePicture &picture, const BarStrip &strip,
@@ -352,17 +489,24 @@ std::vector<LocatedLabel> withFactor(const ScalePicture &picture, const BarStrip
 std::vector<TickLabel> findTickLabels(const ScalePicture &picture, const BarStrip &strip,
                                       LabelReader &reader)
 {
-    std::vector<double> unread;
-    return findTickLabels(picture, strip, reader, unread);
+    return readTickLabels(picture, strip, reader).labels;
 }
 
 std::vector<TickLabel> findTickLabels(const ScalePicture &picture, const BarStrip &strip,
                                       LabelReader &reader, std::vector<double> &unreadMarks,
                                       const SearchStop *stop)
 {
-    unreadMarks.clear();
+    TickLabels found = readTickLabels(picture, strip, reader, stop);
+    unreadMarks = std::move(found.unreadMarks);
+    return std::move(found.labels);
+}
+
+TickLabels readTickLabels(const ScalePicture &picture, const BarStrip &strip, LabelReader &reader,
+                          const SearchStop *stop)
+{
+    TickLabels found;
     if (!reader.isAvailable()) {
-        return {};
+        return found;
     }
     std::vector<LocatedLabel> after = locateTickLabels(picture, strip, BarSide::After);
     std::vector<LocatedLabel> before = locateTickLabels(picture, strip, BarSide::Before);
@@ -389,15 +533,18 @@ std::vector<TickLabel> findTickLabels(const ScalePicture &picture, const BarStri
         std::swap(first, second);
     }
     const std::vector<LocatedLabel> firstSide = withFactor(picture, strip, first, after);
-    std::vector<TickLabel> labels = readSide(firstSide, strip, reader, stop);
-    unreadMarks = marksUnread(firstSide, labels);
-    if (labels.size() < 2 && inside(before) >= 2 && !isStopped(stop)) {
+    SideLabels labels = readSide(firstSide, picture, strip, reader, stop);
+    found.unreadMarks = marksUnread(firstSide, labels.labels);
+    if (labels.labels.size() < 2 && inside(before) >= 2 && !isStopped(stop)) {
         const std::vector<LocatedLabel> secondSide = withFactor(picture, strip, second, before);
-        std::vector<TickLabel> other = readSide(secondSide, strip, reader, stop);
-        if (other.size() > labels.size()) {
-            labels = other;
-            unreadMarks = marksUnread(secondSide, labels);
+        SideLabels other = readSide(secondSide, picture, strip, reader, stop);
+        if (other.labels.size() > labels.labels.size()) {
+            labels = std::move(other);
+            found.unreadMarks = marksUnread(secondSide, labels.labels);
         }
     }
-    return labels;
+    found.labels = std::move(labels.labels);
+    found.unit = labels.unit;
+    found.marksAmbiguous = labels.marksAmbiguous;
+    return found;
 }

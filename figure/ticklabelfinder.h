@@ -5,6 +5,8 @@
 #include "barstrip.h"
 #include "ticklabel.h"
 
+#include <QString>
+
 #include <vector>
 
 class LabelReader;
@@ -23,5 +25,24 @@ std::vector<TickLabel> findTickLabels(const ScalePicture &picture, const BarStri
 std::vector<TickLabel> findTickLabels(const ScalePicture &picture, const BarStrip &strip,
                                       LabelReader &reader, std::vector<double> &unreadMarks,
                                       const SearchStop *stop = nullptr);
+
+/// What the labels beside a bar give.
+struct TickLabels
+{
+    std::vector<TickLabel> labels;
+    /// The positions along the bar of the tick marks whose labels could not be read.
+    std::vector<double> unreadMarks;
+    /// The unit every label carries before or after its number ("s", "K", "$"); empty
+    /// without one.
+    QString unit;
+    /// Whether the labels read both with a decimal point and with a decimal comma, to other
+    /// numbers each ("1.000" … "5.000"): the labels in doubt have no value (NaN), and no range
+    /// may be fitted to them.
+    bool marksAmbiguous = false;
+};
+
+/// As findTickLabels(), with the unread marks, the labels' unit and doubt.
+TickLabels readTickLabels(const ScalePicture &picture, const BarStrip &strip, LabelReader &reader,
+                          const SearchStop *stop = nullptr);
 
 #endif

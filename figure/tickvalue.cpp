@@ -1,6 +1,7 @@
 // Finding tick labels: the number a label's text stands for ("−1.5", "1×10⁻³", "10 000").
 #include "tickvalue.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -314,4 +315,164 @@ QString superscriptText(const QString &text)
         }
     }
     return result;
+}
+
+namespace {
+
+// "." for "," and "," for "."; a bar that prints a decimal comma reads as one with a point.
+QString swappedMarks(const QString &text)
+{
+    QString swapped = text;
+    for (QChar &c : swapped) {
+        if (c == u'.') {
+            c = u',';
+        } else if (c == u',') {
+            c = u'.';
+        }
+    }
+    return swapped;
+}
+
+// Whether the values step one way along the bar; missing values are passed over.
+bool runOneWay(const std::vector<std::optional<double>> &values)
+{
+    int direction = 0;
+    std::optional<double> previous;
+    for (const std::optional<double> &value : values) {
+        if (!value) {
+            continue;
+        }
+        if (previous) {
+            const int step = *value > *previous ? 1 : *value < *previous ? -1 : 0;
+            if (step == 0 || (direction != 0 && step != direction)) {
+                return false;
+            }
+            direction = step;
+        }
+        previous = value;
+    }
+    return true;
+}
+
+// Whether the labels, read with a decimal point, all print as many digits after it (none
+// without a point): plotting programs print all labels of a bar to one precision, so "0"
+// beside "10.000" is a thousands separator read for a decimal point.
+bool sharePrecision(const std::vector<QString> &texts)
+{
+    std::optional<qsizetype> shared;
+    for (const QString &text : texts) {
+        const qsizetype point = text.indexOf(u'.');
+        qsizetype digits = 0;
+        while (point >= 0 && point + 1 + digits < text.size() && text.at(point + 1 + digits).isDigit()) {
+            ++digits;
+        }
+        if (shared && *shared != digits) {
+            return false;
+        }
+        shared = digits;
+    }
+    return true;
+}
+
+bool isNumberStart(QChar c)
+{
+    return (c.isDigit() && c.unicode() < 128) || isMinus(c) || c == u'+' || c == u'.';
+}
+
+bool isNumberEnd(QChar c)
+{
+    return (c.isDigit() && c.unicode() < 128) || c == u'%' || Superscripts.contains(c);
+}
+
+} // namespace
+
+std::optional<double> tickValue(const QString &text, DecimalMark mark)
+{
+    switch (mark) {
+    case DecimalMark::Point:
+        return tickValue(text);
+    case DecimalMark::Comma:
+        return tickValue(swappedMarks(text));
+    case DecimalMark::Unknown:
+        break;
+    }
+    const std::optional<double> point = tickValue(text);
+    const std::optional<double> comma = tickValue(swappedMarks(text));
+    return point && comma && *point == *comma ? point : std::nullopt;
+}
+
+DecimalMark decimalMark(const std::vector<QString> &texts)
+{
+    bool point = false;
+    bool comma = false;
+    bool bothWays = false;
+    std::vector<std::optional<double>> pointValues;
+    std::vector<std::optional<double>> commaValues;
+    for (const QString &text : texts) {
+        const std::optional<double> asPoint = tickValue(text);
+        const std::optional<double> asComma = tickValue(swappedMarks(text));
+        pointValues.push_back(asPoint);
+        commaValues.push_back(asComma);
+        if (asPoint && !asComma) {
+            point = true;
+        } else if (asComma && !asPoint) {
+            comma = true;
+        } else if (asPoint && asComma && *asPoint != *asComma) {
+            bothWays = true;
+        }
+    }
+    if (point && comma) {
+        return DecimalMark::Unknown;
+    }
+    if (point || comma) {
+        return point ? DecimalMark::Point : DecimalMark::Comma;
+    }
+    if (!bothWays) {
+        return DecimalMark::Point;
+    }
+    std::vector<QString> swapped;
+    for (const QString &text : texts) {
+        swapped.push_back(swappedMarks(text));
+    }
+    const bool pointShares = sharePrecision(texts);
+    const bool commaShares = sharePrecision(swapped);
+    if (pointShares != commaShares) {
+        return pointShares ? DecimalMark::Point : DecimalMark::Comma;
+    }
+    const bool pointRuns = runOneWay(pointValues);
+    const bool commaRuns = runOneWay(commaValues);
+    if (pointRuns != commaRuns) {
+        return pointRuns ? DecimalMark::Point : DecimalMark::Comma;
+    }
+    return DecimalMark::Unknown;
+}
+
+UnitText splitUnit(const QString &printed)
+{
+    const QString text = printed.trimmed();
+    qsizetype first = 0;
+    while (first < text.size() && !isNumberStart(text.at(first))) {
+        ++first;
+    }
+    qsizetype last = text.size() - 1;
+    while (last >= first && !isNumberEnd(text.at(last))) {
+        --last;
+    }
+    if (last < first) {
+        return { {}, {}, {} };
+    }
+    return { text.left(first).trimmed(), text.mid(first, last - first + 1),
+             text.mid(last + 1).trimmed() };
+}
+
+bool holdsForeignCharacter(const QString &text)
+{
+    // Letters a recogniser reads for digits, and the letters of exponents and multiplication.
+    static const QString lookalikes = QStringLiteral("OoDQIl|iZzSBeExX");
+    static const QString marks = QStringLiteral(".,+^%{}");
+    return std::any_of(text.begin(), text.end(), [](QChar c) {
+        return !((c.isDigit() && c.unicode() < 128) || isMinus(c) || isTimes(c)
+                 || isGroupSpace(c) || lookalikes.contains(c) || marks.contains(c)
+                 || Superscripts.contains(c) || c == QChar(0x207B) || c == QChar(0x207A));
+    });
 }
