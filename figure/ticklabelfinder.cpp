@@ -345,7 +345,8 @@ QString takeUnit(std::vector<ReadLabel> &read, const ScalePicture &picture, Labe
     for (std::size_t i = 0; i < read.size(); ++i) {
         ReadLabel r = read[i];
         if (!hasUnit) {
-            if (!r.isSure || holdsForeignCharacter(letters[i])) {
+            // A raised exponent is read apart; read with its base, it is no evidence.
+            if (!r.isSure || (r.label->exponent.isNull() && holdsForeignCharacter(letters[i]))) {
                 continue;
             }
         } else {

@@ -13,6 +13,10 @@ class tst_TickValue : public QObject
 private Q_SLOTS:
     void value_data();
     void value();
+    void decimalMarks_data();
+    void decimalMarks();
+    void units_data();
+    void units();
     void factor_data();
     void factor();
     void superscripts_data();
@@ -103,6 +107,69 @@ void tst_TickValue::value()
     if (expected) {
         QCOMPARE(*value, *expected);
     }
+}
+
+void tst_TickValue::decimalMarks_data()
+{
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<int>("mark");
+
+    const auto row = [](const char *name, const QStringList &texts, DecimalMark mark) {
+        QTest::newRow(name) << texts << int(mark);
+    };
+    row("no marks", { "0", "10", "20" }, DecimalMark::Point);
+    row("one digit after a point", { "1.000", "2.5", "5.000" }, DecimalMark::Point);
+    row("groups of three", { "0", "500,000", "1,000,000" }, DecimalMark::Point);
+    row("both marks", { "1,000.5", "2,000.5" }, DecimalMark::Point);
+    row("one digit after a comma", { "0,5", "1,0", "1,5" }, DecimalMark::Comma);
+    row("German thousands", { "1.000", "2.000", "3.000" }, DecimalMark::Unknown);
+    row("English thousands", { "1,000", "1,500", "2,000" }, DecimalMark::Unknown);
+    row("labels against each other", { "2.5", "2,5" }, DecimalMark::Unknown);
+    // "0" beside "10.000": all labels of a bar print one precision.
+    row("a point read for a comma", { "0", "10.000", "20.000" }, DecimalMark::Comma);
+    row("thousands beside a plain number", { "0", "10,000", "20,000" }, DecimalMark::Point);
+    // Read with a decimal comma, 500 and 1,0 would not run one way along the bar.
+    row("values that run one way", { "500", "1,000", "1,500" }, DecimalMark::Point);
+}
+
+void tst_TickValue::decimalMarks()
+{
+    QFETCH(QStringList, texts);
+    QFETCH(int, mark);
+
+    QCOMPARE(int(decimalMark(std::vector<QString>(texts.begin(), texts.end()))), mark);
+}
+
+void tst_TickValue::units_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<bool>("foreign");
+
+    QTest::newRow("seconds") << "30s" << "" << "30" << "s" << true;
+    QTest::newRow("kelvin") << "300 K" << "" << "300" << "K" << true;
+    QTest::newRow("dollars") << "$20" << "$" << "20" << "" << true;
+    QTest::newRow("degrees") << u"−5 °C"_qs << "" << u"−5"_qs << u"°C"_qs << true;
+    QTest::newRow("percent") << "40%" << "" << "40%" << "" << false;
+    QTest::newRow("a one read as l") << "l0" << "l" << "0" << "" << false;
+    QTest::newRow("exponent") << "1e-3" << "" << "1e-3" << "" << false;
+}
+
+void tst_TickValue::units()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, prefix);
+    QFETCH(QString, number);
+    QFETCH(QString, suffix);
+    QFETCH(bool, foreign);
+
+    const UnitText split = splitUnit(text);
+    QCOMPARE(split.prefix, prefix);
+    QCOMPARE(split.number, number);
+    QCOMPARE(split.suffix, suffix);
+    QCOMPARE(holdsForeignCharacter(text), foreign);
 }
 
 void tst_TickValue::factor_data()
