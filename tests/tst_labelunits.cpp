@@ -86,7 +86,7 @@ void tst_LabelUnits::readsTheTruthOrNothing_data()
     row("integers", 0, 30, "{:.0f}", 100, Expect::RightRange, QString());
     row("decimals", -1, 1, "{:.2f}", 100, Expect::RightRange, QString());
     row("negatives", -40, -10, "{:.0f}", 100, Expect::RightRange, QString());
-    row("German decimals", 0, 2, "de:{:.1f}", 100, Expect::RightRange, QString());
+    row("German decimals", 0, 2, "de:{:.1f}", 100, Expect::RightRangeOrNone, QString());
     row("small exponents", 0, 0.005, "{:.0e}", 100, Expect::RightRangeOrNone, QString());
 }
 

@@ -438,12 +438,12 @@ void tst_TickLabelFinder::labels_data()
     above.title = QStringLiteral("Depth");
     QTest::newRow("horizontal bar, thousands above, a title farther out")
             << above
-            << QList<DrawnLabel>{ { QStringLiteral("1,000"), 90 },
-                                  { QStringLiteral("2,000"), 180 },
-                                  { QStringLiteral("3,000"), 270 } }
-            << QStringList{ QStringLiteral("1,000"), QStringLiteral("2,000"),
-                            QStringLiteral("3,000") }
-            << QList<double>{ 1000, 2000, 3000 } << QList<int>{ 90, 180, 270 };
+            << QList<DrawnLabel>{ { QStringLiteral("0"), 90 },
+                                  { QStringLiteral("1,000"), 180 },
+                                  { QStringLiteral("2,000"), 270 } }
+            << QStringList{ QStringLiteral("0"), QStringLiteral("1,000"),
+                            QStringLiteral("2,000") }
+            << QList<double>{ 0, 1000, 2000 } << QList<int>{ 90, 180, 270 };
 
     QTest::newRow("raised exponents of a logarithmic bar")
             << right
