@@ -61,7 +61,8 @@ QByteArray barJson(const FoundBar &bar)
     for (std::size_t i = 0; i < bar.ticks.size(); ++i) {
         const TickLabel &tick = bar.ticks[i];
         json += (i == 0 ? "" : ", ") + QByteArray("{\"text\": ") + jsonString(tick.text)
-                + ", \"value\": " + number(tick.value) + ", \"at\": " + jsonPoint(tick.at) + '}';
+                + ", \"value\": " + number(tick.value) + ", \"at\": " + jsonPoint(tick.at)
+                + (tick.used ? "}" : ", \"used\": false}");
     }
     json += "], \"area\": ";
     if (bar.area) {
@@ -143,7 +144,9 @@ QString tickText(const TickLabel &tick)
     const QString value = valueString(tick.value);
     const QString label =
             tick.text == value ? value : QStringLiteral("%1 = %2").arg(tick.text, value);
-    return QStringLiteral("%1 at %2").arg(label, pointText(tick.at));
+    return QStringLiteral("%1 at %2%3")
+            .arg(label, pointText(tick.at),
+                 tick.used ? QString() : QStringLiteral(" (left out of the fit)"));
 }
 
 QString barText(const FoundBar &bar, int index, int count, const QString &pictureOption)
@@ -180,6 +183,8 @@ QString barText(const FoundBar &bar, int index, int count, const QString &pictur
                                                 : QStringLiteral(", of no use: %1").arg(overflow));
     } else if (bar.marksAmbiguous) {
         text += QStringLiteral("  no range: the labels read both as thousands and as decimals\n");
+    } else if (!bar.rangeDoubt.isEmpty()) {
+        text += QStringLiteral("  no range: %1\n").arg(bar.rangeDoubt);
     } else {
         text += QStringLiteral("  no range: fewer than two tick labels read, or they do not fit "
                                "one scale\n");

@@ -27,6 +27,15 @@ constexpr double EvenStepSlack = 0.02;
 // "0" and "10" or "2×10¹" between decades, lies a quarter step away at least); the line
 // fitted again must still place every label within MaximumMisfit.
 constexpr double MarkSlack = 0.1;
+// Two labels alone are taken at their word only when the recogniser is this sure of every
+// character of both: misreadings of small print ("8" as "5", "40" as "0") come at 82 to 94,
+// clean print reads at 94 to 99.
+constexpr int FullConfidence = 95;
+// The labels used must span more than this share of the bar between its ends: a line carried
+// far beyond them takes a colour map that bends (two slopes about a centre) for a straight one.
+// Labels from the centre of such a bar to one end cover half of it, give or take the pixels
+// a label's tick stands off its place; ordinary bars' labels cover 60 % of them and more.
+constexpr double LeastCoverage = 0.55;
 
 struct Sample
 {
@@ -144,26 +153,20 @@ double largestMisfit(const TickLine &line, const std::vector<TickLabel> &ticks)
     return largest;
 }
 
-int positionOf(const BarStrip &strip, QPoint point)
+// The line through the labels, and the label it left out as a misreading, if any.
+struct LabelFit
 {
-    return strip.isVertical() ? point.y() : point.x();
-}
+    TickLine line;
+    std::optional<std::size_t> leftOut;
+};
 
-} // namespace
-
-double TickLine::valueAt(double position) const
-{
-    const double value = offset + slope * position;
-    return logarithmic ? std::pow(10.0, value) : value;
-}
-
-std::optional<TickLine> fitTicks(const std::vector<TickLabel> &ticks)
+std::optional<LabelFit> fitLabels(const std::vector<TickLabel> &ticks)
 {
     if (lostDecimalPoint(ticks) || lostExponents(ticks)) {
         return std::nullopt;
     }
     if (auto line = fitAll(ticks)) {
-        return line;
+        return LabelFit{ *line, std::nullopt };
     }
     if (ticks.size() < MinimumAgreeing + 1) {
         return std::nullopt;
@@ -175,13 +178,14 @@ std::optional<TickLine> fitTicks(const std::vector<TickLabel> &ticks)
     {
         TickLine line;
         double misfit;
+        std::size_t left;
     };
     std::vector<Choice> choices;
     for (std::size_t left = 0; left < ticks.size(); ++left) {
         std::vector<TickLabel> others = ticks;
         others.erase(others.begin() + std::ptrdiff_t(left));
         if (auto line = fitAll(others)) {
-            choices.push_back({ *line, largestMisfit(*line, others) });
+            choices.push_back({ *line, largestMisfit(*line, others), left });
         }
     }
     if (choices.empty()) {
@@ -192,25 +196,27 @@ std::optional<TickLine> fitTicks(const std::vector<TickLabel> &ticks)
     if (choices.size() > 1 && choices[0].misfit * ClearlyBetter > choices[1].misfit) {
         return std::nullopt;
     }
-    return choices.front().line;
+    return LabelFit{ choices.front().line, choices.front().left };
 }
 
-std::optional<TickLine> fitTicks(const std::vector<TickLabel> &ticks,
-                                 const std::vector<double> &unreadMarks)
+int positionOf(const BarStrip &strip, QPoint point)
 {
-    const std::optional<TickLine> line = fitTicks(ticks);
-    if (!line || unreadMarks.empty()) {
+    return strip.isVertical() ? point.y() : point.x();
+}
+
+// The line of the labels it was fitted to (used), tightened by the marks of labels not read
+// where they stand for values of the labels' steps (see fitTicks()).
+TickLine withMarks(const TickLine &line, const std::vector<TickLabel> &used,
+                   const std::vector<double> &unreadMarks)
+{
+    if (unreadMarks.empty()) {
         return line;
     }
     // The read labels' values (log10 on a logarithmic bar) in order along the bar, and the
     // smallest step between neighbours; every other step a whole number of it.
     std::vector<Sample> read;
-    for (const TickLabel &tick : ticks) {
-        const double value = line->logarithmic ? std::log10(tick.value) : tick.value;
-        // Labels the line left out as misreadings take no part.
-        if (std::abs((value - line->offset) / line->slope - tick.position) <= MaximumMisfit) {
-            read.push_back({ tick.position, value });
-        }
+    for (const TickLabel &tick : used) {
+        read.push_back({ tick.position, line.logarithmic ? std::log10(tick.value) : tick.value });
     }
     std::sort(read.begin(), read.end(),
               [](const Sample &a, const Sample &b) { return a.position < b.position; });
@@ -232,7 +238,7 @@ std::optional<TickLine> fitTicks(const std::vector<TickLabel> &ticks,
     const double direction = read.back().value > first ? 1 : -1;
     const std::size_t readCount = read.size();
     for (const double mark : unreadMarks) {
-        const double at = (line->offset + line->slope * mark - first) / (direction * step);
+        const double at = (line.offset + line.slope * mark - first) / (direction * step);
         const double whole = std::round(at);
         const double value = first + direction * whole * step;
         const bool near = std::abs(at - whole) <= MarkSlack;
@@ -246,18 +252,118 @@ std::optional<TickLine> fitTicks(const std::vector<TickLabel> &ticks,
     if (read.size() == readCount) {
         return line;
     }
-    const auto refitted = fitSamples(read, line->logarithmic);
-    return refitted ? refitted : line;
+    const auto refitted = fitSamples(read, line.logarithmic);
+    return refitted ? *refitted : line;
+}
+
+// The labels the fit kept, each marked in ticks as used or left out.
+std::vector<TickLabel> markUsed(std::vector<TickLabel> &ticks, const LabelFit &fit)
+{
+    std::vector<TickLabel> used;
+    for (std::size_t i = 0; i < ticks.size(); ++i) {
+        ticks[i].used = i != fit.leftOut;
+        if (ticks[i].used) {
+            used.push_back(ticks[i]);
+        }
+    }
+    return used;
+}
+
+// Why two labels are not enough for a range, empty where they are: two misread labels fit a
+// line as well as two read right, so they are believed only where nothing speaks against them.
+QString twoLabelsDoubt(const FoundBar &bar, const std::vector<TickLabel> &used,
+                       const TickLine &line, const std::vector<double> &unreadMarks)
+{
+    if (!unreadMarks.empty()) {
+        return QStringLiteral("only two tick labels read, others beside the bar left unread");
+    }
+    if (std::any_of(used.begin(), used.end(),
+                    [](const TickLabel &tick) { return tick.confidence < FullConfidence; })) {
+        return QStringLiteral("only two tick labels read and one of them doubtful");
+    }
+    // Values rise up a vertical bar and to the right along a horizontal one but where three
+    // labels or more agree on the other way; a misread pair turns a bar over as readily.
+    if (line.valueAt(positionOf(bar.strip, bar.from))
+        > line.valueAt(positionOf(bar.strip, bar.to))) {
+        return QStringLiteral("only two tick labels read, and they run against the bar's "
+                              "usual direction");
+    }
+    return {};
+}
+
+// Why labels spread over too little of the bar give no range; empty where they spread enough.
+QString coverageDoubt(const FoundBar &bar, const std::vector<TickLabel> &used)
+{
+    const double start = std::min(positionOf(bar.strip, bar.from), positionOf(bar.strip, bar.to));
+    const double end = std::max(positionOf(bar.strip, bar.from), positionOf(bar.strip, bar.to));
+    double lowest = end;
+    double highest = start;
+    for (const TickLabel &tick : used) {
+        // A label beyond an end (its tick hidden in the frame) covers the bar up to that end.
+        const double at = std::clamp(tick.position, start, end);
+        lowest = std::min(lowest, at);
+        highest = std::max(highest, at);
+    }
+    const double covered = end > start ? (highest - lowest) / (end - start) : 1;
+    if (covered < LeastCoverage) {
+        return QStringLiteral("the tick labels cover only %1 % of the bar, too little to carry "
+                              "their line to its ends")
+                .arg(std::lround(covered * 100));
+    }
+    return {};
+}
+
+// Why the labels used are not enough for a range; empty where they are.
+QString evidenceDoubt(const FoundBar &bar, const std::vector<TickLabel> &used, const TickLine &line,
+                      const std::vector<double> &unreadMarks)
+{
+    if (used.size() == 2) {
+        if (QString doubt = twoLabelsDoubt(bar, used, line, unreadMarks); !doubt.isEmpty()) {
+            return doubt;
+        }
+    }
+    return coverageDoubt(bar, used);
+}
+
+} // namespace
+
+double TickLine::valueAt(double position) const
+{
+    const double value = offset + slope * position;
+    return logarithmic ? std::pow(10.0, value) : value;
+}
+
+std::optional<TickLine> fitTicks(const std::vector<TickLabel> &ticks)
+{
+    const std::optional<LabelFit> fit = fitLabels(ticks);
+    return fit ? std::optional(fit->line) : std::nullopt;
+}
+
+std::optional<TickLine> fitTicks(const std::vector<TickLabel> &ticks,
+                                 const std::vector<double> &unreadMarks)
+{
+    const std::optional<LabelFit> fit = fitLabels(ticks);
+    if (!fit) {
+        return std::nullopt;
+    }
+    std::vector<TickLabel> marked = ticks;
+    return withMarks(fit->line, markUsed(marked, *fit), unreadMarks);
 }
 
 void fitRange(FoundBar &bar, const std::vector<double> &unreadMarks)
 {
-    const auto line = fitTicks(bar.ticks, unreadMarks);
-    if (!line) {
+    const std::optional<LabelFit> fit = fitLabels(bar.ticks);
+    if (!fit) {
         return;
     }
-    double low = line->valueAt(positionOf(bar.strip, bar.from));
-    double high = line->valueAt(positionOf(bar.strip, bar.to));
+    const std::vector<TickLabel> used = markUsed(bar.ticks, *fit);
+    const TickLine line = withMarks(fit->line, used, unreadMarks);
+    bar.rangeDoubt = evidenceDoubt(bar, used, line, unreadMarks);
+    if (!bar.rangeDoubt.isEmpty()) {
+        return;
+    }
+    double low = line.valueAt(positionOf(bar.strip, bar.from));
+    double high = line.valueAt(positionOf(bar.strip, bar.to));
     if (!std::isfinite(low) || !std::isfinite(high) || low == high) {
         return;
     }
@@ -265,5 +371,5 @@ void fitRange(FoundBar &bar, const std::vector<double> &unreadMarks)
         std::swap(bar.from, bar.to);
         std::swap(low, high);
     }
-    bar.range = BarRange(low, high, line->logarithmic);
+    bar.range = BarRange(low, high, line.logarithmic);
 }

@@ -40,8 +40,12 @@ std::optional<TickLine> fitTicks(const std::vector<TickLabel> &ticks,
                                  const std::vector<double> &unreadMarks);
 
 /// Gives the bar the range of the line its labels and unread marks fit at its ends, from and to
-/// turned where the values fall from one to the other; no range where they fit none or it gives
-/// both ends one value (or not a number).
+/// turned where the values fall from one to the other, and marks the labels the line left out
+/// as not used. No range where they fit none or it gives both ends one value (or not a number),
+/// and none, with the reason in the bar's rangeDoubt, where the labels are too little to go
+/// by: two labels only, unless both are read for sure, no other label beside the bar is left
+/// unread and their values rise the bar's usual way (up, or to the right); or labels that
+/// cover less than half of the bar between its ends.
 void fitRange(FoundBar &bar, const std::vector<double> &unreadMarks);
 
 #endif

@@ -23,8 +23,10 @@ struct TickLabel
     /// Whether a tick mark was found for it; without one, the position is where the label
     /// stands.
     bool hasTick = false;
-    /// Whether the range was fitted to it; a label left out of the fit is still listed.
+    /// Whether the range was fitted with it; false for a label the fit left out as misread.
     bool used = true;
+    /// The recogniser's confidence in the label's least sure character, 0 to 100.
+    int confidence = 0;
 };
 
 #endif

@@ -165,9 +165,10 @@ std::vector<double> marksUnread(const std::vector<LocatedLabel> &located,
     return marks;
 }
 
-// Adds the label read as printed to the labels, at its tick mark, with its value.
+// Adds the label read as printed to the labels, at its tick mark, with its value and the
+// recogniser's confidence in it.
 void addTick(std::vector<TickLabel> &labels, const LocatedLabel &label, const QString &printed,
-             double value, const BarStrip &strip)
+             double value, int confidence, const BarStrip &strip)
 {
     TickLabel tick;
     tick.text = printed;
@@ -176,6 +177,7 @@ void addTick(std::vector<TickLabel> &labels, const LocatedLabel &label, const QS
     tick.at = strip.pointAt(int(std::lround(label.position)));
     tick.box = label.box;
     tick.hasTick = label.hasTick;
+    tick.confidence = confidence;
     labels.push_back(tick);
 }
 
@@ -191,6 +193,8 @@ struct ReadLabel
     /// Whether the reading is sure and has every glyph; one that is not stands only as a
     /// number beside a unit read for sure.
     bool isSure = true;
+    /// The recogniser's confidence in the reading, 0 to 100.
+    int confidence = 0;
 };
 
 // The label as printed, its sign and raised exponent included, from the reading of its text;
@@ -273,7 +277,8 @@ void readLoneDigits(std::vector<ReadLabel> &read, const std::vector<Lone> &lone,
         }
         const QString printed = plainText(reading.text, 1, !one.label->sign.isEmpty());
         if (!printed.isEmpty()) {
-            read.push_back({ one.label, one.label->sign + printed, one.label->sign + printed });
+            read.push_back({ one.label, one.label->sign + printed, one.label->sign + printed,
+                             true, reading.confidence });
         }
     }
 }
@@ -366,7 +371,7 @@ QString takeUnit(std::vector<ReadLabel> &read, const ScalePicture &picture, Labe
     return unit.prefix + unit.suffix;
 }
 
-// The side's labels in order along the bar// The side's labels in order along the bar, scaled, placed evenly where they divide the bar
+// The side's labels in order along the bar, scaled, placed evenly where they divide the bar
 // so; with raised exponents on a log bar, those read without one left out.
 void finishSide(std::vector<TickLabel> &labels, const Scaling &scaling, const BarStrip &strip)
 {
@@ -402,9 +407,9 @@ std::vector<TickLabel> valuedLabels(std::vector<ReadLabel> read, const BarStrip 
     std::vector<TickLabel> labels;
     for (const ReadLabel &r : read) {
         if (const std::optional<double> value = tickValue(r.number, mark)) {
-            addTick(labels, *r.label, r.printed, *value, strip);
+            addTick(labels, *r.label, r.printed, *value, r.confidence, strip);
         } else if (mark == DecimalMark::Unknown && tickValue(r.number)) {
-            addTick(labels, *r.label, r.printed, std::nan(""), strip);
+            addTick(labels, *r.label, r.printed, std::nan(""), r.confidence, strip);
             marksAmbiguous = true;
         }
     }
@@ -447,7 +452,7 @@ SideLabels readSide(const std::vector<LocatedLabel> &located, const ScalePicture
         const QString printed = printedText(label, text, reader);
         if (printed.isEmpty()) {
             if (!label.isFactor && !text.text.isEmpty()) {
-                read.push_back({ &label, label.sign + text.text, {}, false });
+                read.push_back({ &label, label.sign + text.text, {}, false, text.confidence });
             }
             continue;
         }
@@ -458,7 +463,7 @@ SideLabels readSide(const std::vector<LocatedLabel> &located, const ScalePicture
             --misread;
             continue;
         }
-        read.push_back({ &label, printed, printed });
+        read.push_back({ &label, printed, printed, true, text.confidence });
         if (!tickValue(printed) && !tickValue(printed, DecimalMark::Comma)) {
             continue;
         }
