@@ -27,9 +27,9 @@ constexpr double EvenStepSlack = 0.02;
 // "0" and "10" or "2×10¹" between decades, lies a quarter step away at least); the line
 // fitted again must still place every label within MaximumMisfit.
 constexpr double MarkSlack = 0.1;
-// Two labels alone are taken at their word only when the recogniser is this sure of every
-// character of both: misreadings of small print ("8" as "5", "40" as "0") come at 82 to 94,
-// clean print reads at 94 to 99.
+// A label is read for sure when the recogniser is this sure of every character of it:
+// misreadings of small print ("8" as "5", "40" as "0") come at 82 to 94, clean print reads at
+// 94 to 99. Two labels alone must both be read for sure, more at least two of them.
 constexpr int FullConfidence = 95;
 // The labels used must span more than this share of the bar between its ends: a line carried
 // far beyond them takes a colour map that bends (two slopes about a centre) for a straight one.
@@ -321,6 +321,14 @@ QString evidenceDoubt(const FoundBar &bar, const std::vector<TickLabel> &used, c
         if (QString doubt = twoLabelsDoubt(bar, used, line, unreadMarks); !doubt.isEmpty()) {
             return doubt;
         }
+    }
+    // Labels that all read doubtful may all have lost the same digit ("100", "40", "20" read
+    // as "10", "4", "2") and still fit a line, a tenth of the true one.
+    const auto sure = std::count_if(used.begin(), used.end(), [](const TickLabel &tick) {
+        return tick.confidence >= FullConfidence;
+    });
+    if (sure < 2) {
+        return QStringLiteral("fewer than two of the tick labels read for sure");
     }
     return coverageDoubt(bar, used);
 }
