@@ -181,8 +181,6 @@ QString barText(const FoundBar &bar, int index, int count, const QString &pictur
                                                         : QStringLiteral("linear"),
                              overflow.isEmpty() ? QString()
                                                 : QStringLiteral(", of no use: %1").arg(overflow));
-    } else if (bar.marksAmbiguous) {
-        text += QStringLiteral("  no range: the labels read both as thousands and as decimals\n");
     } else if (!bar.rangeDoubt.isEmpty()) {
         text += QStringLiteral("  no range: %1\n").arg(bar.rangeDoubt);
     } else {

@@ -81,9 +81,10 @@ std::optional<FoundBar> barOf(const ScalePicture &picture, const StripCandidate 
         TickLabels labels = readTickLabels(picture, bar.strip, *reader, stop);
         bar.ticks = std::move(labels.labels);
         bar.unit = labels.unit;
-        bar.marksAmbiguous = labels.marksAmbiguous;
         // Labels whose values are in doubt give no range.
-        if (!bar.marksAmbiguous) {
+        if (labels.marksAmbiguous) {
+            bar.rangeDoubt = QStringLiteral("the labels read both as thousands and as decimals");
+        } else {
             fitRange(bar, labels.unreadMarks);
         }
     }

@@ -199,13 +199,15 @@ QString barCaption(const FoundBar &bar, std::size_t index, std::size_t count)
                            .arg(bar.to.x())
                            .arg(bar.to.y());
     if (bar.range) {
+        const QString high = QString::fromLatin1(valueText(bar.range->high()));
         text += QStringLiteral("range %1 to %2, %3")
                         .arg(QString::fromLatin1(valueText(bar.range->low())),
-                             QString::fromLatin1(valueText(bar.range->high())),
+                             bar.unit.isEmpty() ? high : high + u' ' + bar.unit,
                              bar.range->isLogarithmic() ? QStringLiteral("logarithmic")
                                                         : QStringLiteral("linear"));
     } else {
-        text += NoRangeReason;
+        text += bar.rangeDoubt.isEmpty() ? NoRangeReason
+                                         : QStringLiteral("no range: ") + bar.rangeDoubt;
     }
     if (!bar.area) {
         text += QStringLiteral("; no data area in its colours found");

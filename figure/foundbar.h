@@ -33,11 +33,9 @@ struct FoundBar
     std::optional<BarRange> range;
     /// The unit every label carries ("s", "K", "$"); empty without one.
     QString unit;
-    /// Whether the labels read both as thousands and as decimals ("1.000" … "5.000"): then
-    /// there is no range.
-    bool marksAmbiguous = false;
-    /// Why labels that fit one line give no range ("only two tick labels read and one of them
-    /// doubtful"); empty where there is a range or the labels fit none.
+    /// Why labels that may fit one line give no range ("only two tick labels read and one of
+    /// them doubtful", "the labels read both as thousands and as decimals"); empty where there
+    /// is a range or the labels fit none.
     QString rangeDoubt;
     /// The data area drawn in the bar's colours (its frame excluded), if any.
     std::optional<QRect> area;

@@ -2,8 +2,8 @@
 # Writes the fuzzers' seed corpora: a few short count texts, a few small bitmaps of every
 # kind the replacement picture may be, a few command lines of velmora-sample, and a few small
 # figures with a labelled colour bar, drawn by matplotlib.
-#   fuzz/make-seeds.sh DIR    creates DIR/conversion, DIR/bitmap, DIR/picture, DIR/commandline
-#                             and DIR/findbar
+#   fuzz/make-seeds.sh DIR    creates DIR/conversion, DIR/bitmap, DIR/picture, DIR/commandline,
+#                             DIR/findbar and DIR/tickvalue
 set -euo pipefail
 
 if [ $# -ne 1 ]; then
@@ -11,7 +11,8 @@ if [ $# -ne 1 ]; then
     exit 2
 fi
 out=$1
-mkdir -p "$out/conversion" "$out/bitmap" "$out/picture" "$out/commandline" "$out/findbar"
+mkdir -p "$out/conversion" "$out/bitmap" "$out/picture" "$out/commandline" "$out/findbar" \
+    "$out/tickvalue"
 
 # ---- Count texts --------------------------------------------------------------------------
 # The conversion fuzzer reads an even first byte as "one byte per character" and an odd one as
@@ -46,6 +47,16 @@ for arguments in '33 8 18' '--format cpt --range -5 30 --to 33 0 --ends --revers
     line=$((line + 1))
     # shellcheck disable=SC2086
     printf '%s\0' $arguments | head -c -1 >"$out/commandline/line$line"
+done
+
+# ---- Tick labels -------------------------------------------------------------------------
+# The labels of one bar, one a line.
+bar=0
+for labels in '0\n10\n20\n30' '1,000\n2,000\n3,000' '1.000\n2.000\n3.000' '0\n2,5\n5' \
+    '10⁻²\n10⁻¹\n10⁰' '1×10³\n2×10³' '10^3\n10^{-3}' '1e-3\n2e-3' '−1.5\n0\n1.5' '30s\n20s' \
+    '$20\n$40' '0 °C\n30 °C' '40%\n60%' '10 000\n20 000' '1.000,5\n2.000,5' '×10⁻³' '1e3'; do
+    bar=$((bar + 1))
+    printf %b "$labels" >"$out/tickvalue/bar$bar"
 done
 
 # ---- Bitmaps ------------------------------------------------------------------------------

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzzers (clang, AddressSanitizer, UndefinedBehaviorSanitizer) and runs one of them
 # for a bounded time in a single process.
-#   fuzz/run.sh conversion|bitmap|picture|commandline|findbar [SECONDS]  (600 seconds unless told)
+#   fuzz/run.sh conversion|bitmap|picture|commandline|findbar|tickvalue [SECONDS]  (600 seconds unless told)
 # The build, its growing corpus and any crashing input live in $VELMORA_FUZZ_BUILD_DIR
 # (build-fuzz/ at the top of the repository unless set).
 set -euo pipefail
@@ -9,9 +9,9 @@ set -euo pipefail
 target=${1:-}
 seconds=${2:-600}
 case "$target" in
-    conversion | bitmap | picture | commandline | findbar) ;;
+    conversion | bitmap | picture | commandline | findbar | tickvalue) ;;
     *)
-        echo "usage: $0 conversion|bitmap|picture|commandline|findbar [SECONDS]" >&2
+        echo "usage: $0 conversion|bitmap|picture|commandline|findbar|tickvalue [SECONDS]" >&2
         exit 2
         ;;
 esac
