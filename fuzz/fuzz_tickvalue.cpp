@@ -37,7 +37,9 @@ bool same(const std::optional<double> &a, const std::optional<double> &b)
 QString swapped(const QString &text)
 {
     QString result = text;
-    result.replace(u'.', u'\x01').replace(u',', u'.').replace(u'\x01', u',');
+    for (QChar &c : result) {
+        c = c == u'.' ? QChar(u',') : c == u',' ? QChar(u'.') : c;
+    }
     return result;
 }
 
