@@ -36,6 +36,19 @@ int gap(std::pair<int, int> a, std::pair<int, int> b)
     return std::max({ 0, b.first - a.second - 1, a.first - b.second - 1 });
 }
 
+// Whether a panel lies around a larger one: a plot's margin in a light colour of the map, parted
+// from its data by a line of the background's colour, is no data of its own.
+bool isMarginOfAnother(const DataPanels &panels, std::size_t index)
+{
+    for (std::size_t other = 0; other < panels.bounds.size(); ++other) {
+        if (panels.pixels[other] > panels.pixels[index]
+            && panels.bounds[index].contains(panels.bounds[other])) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 bool isLevelWith(const BarStrip &strip, const QRect &area)
@@ -80,7 +93,8 @@ std::optional<int> barPanel(const DataPanels &panels, const BarStrip &strip)
     qint64 largest = 0;
     for (std::size_t i = 0; i < panels.bounds.size(); ++i) {
         const QRect &bounds = panels.bounds[i];
-        if (panels.pixels[i] * LeastPanelShare < largestPanel || !isLevelWith(strip, bounds)) {
+        if (panels.pixels[i] * LeastPanelShare < largestPanel || !isLevelWith(strip, bounds)
+            || isMarginOfAnother(panels, i)) {
             continue;
         }
         const double distance = distanceBetween(strip, bounds);

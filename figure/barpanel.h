@@ -22,8 +22,9 @@ double distanceBetween(const BarStrip &strip, const QRect &area);
 QRect spaceBetween(const BarStrip &strip, const QRect &area);
 
 // The panel a bar belongs to: of the panels level with it, the nearest (the larger of two as
-// near), leaving out those too small beside the largest to be a plot. Nothing when no panel is
-// level with it: the largest elsewhere is another bar's.
+// near), leaving out those too small beside the largest to be a plot and those around a larger
+// one (its margin). Nothing when no panel is level with it: the largest elsewhere is another
+// bar's.
 std::optional<int> barPanel(const DataPanels &panels, const BarStrip &strip);
 
 #endif

@@ -482,12 +482,12 @@ void tst_FigureSteps::areas_data()
     QTest::newRow("a heat map parted by its white middle")
             << parted << colors << QRect(40, 40, 200, 200);
 
-    // Two plots side by side in one map: the larger is the area, not both with the frames and
-    // the gap between them.
+    // Two plots side by side in one map: the one beside the bar is its area, not the larger one
+    // farther off, nor both with the frames and the gap between them.
     QImage panels = figure;
     drawHeatMap(panels, QRect(30, 40, 170, 200));
     drawHeatMap(panels, QRect(230, 40, 120, 200));
-    QTest::newRow("two plots side by side") << panels << colors << QRect(30, 40, 170, 200);
+    QTest::newRow("two plots side by side") << panels << colors << QRect(230, 40, 120, 200);
 
     // A frame four lines thick, and data in the map's darkest blue beside it.
     QImage heavy = figure;
