@@ -60,6 +60,7 @@ int printValues(const PixelSource &picture, const ValueArea &area, PixelValues &
             const PixelValue value = values.valueOf(picture.pixel(area.x + column, y));
             if (value.text.isEmpty()) {
                 out.write(noValue);
+                tally.background += value.withheld == Withheld::Background ? 1 : 0;
                 continue;
             }
             // The shortest text of a finite double ends in a digit; "inf" and "nan" do not, and
@@ -117,4 +118,20 @@ QString shortBarWarning(const ValueTally &tally, const BarEnds &ends)
         what = took(tally.beyondHigh, ends.highText, true);
     }
     return QStringLiteral("the colour bar may extend beyond %1: %2").arg(where, what);
+}
+
+QStringList withheldWarnings(const ValueTally &tally)
+{
+    const auto left = [](std::int64_t count, const QString &one, const QString &many) {
+        return QStringLiteral("%1 %2 left without a value: %3")
+                .arg(groupedNumber(count),
+                     count == 1 ? QStringLiteral("pixel") : QStringLiteral("pixels"),
+                     count == 1 ? one : many);
+    };
+    QStringList lines;
+    if (tally.background > 0) {
+        lines << left(tally.background, QStringLiteral("it shows the figure's background"),
+                      QStringLiteral("they show the figure's background"));
+    }
+    return lines;
 }
