@@ -52,7 +52,9 @@ void FoundBarValues::fill(Slot &slot, ColorValue color)
     const FigureValueMap::Reading reading = m_map.readingOf(color);
     const std::optional<double> &fraction = reading.fraction;
     slot.withheld = reading.withheld == FigureValueMap::Withheld::Background ? Withheld::Background
-                                                                            : Withheld::No;
+                    : reading.withheld == FigureValueMap::Withheld::TwoPlaces
+                            ? Withheld::TwoPlaces
+                            : Withheld::No;
     const std::optional<double> value = fraction ? m_map.valueOf(color) : std::nullopt;
     if (!value) {
         return;

@@ -11,8 +11,9 @@
 /// own colour by more than rounding: a sign that the bar goes on beyond the end it was read to.
 enum class BarEnd { None, Low, High };
 
-/// Why a colour near the bar's colours has no value: it shows the figure's background.
-enum class Withheld : std::uint8_t { No, Background };
+/// Why a colour near the bar's colours has no value: it shows the figure's background, or the bar
+/// shows it at two places far apart.
+enum class Withheld : std::uint8_t { No, Background, TwoPlaces };
 
 /// The value of a colour as printed.
 struct PixelValue

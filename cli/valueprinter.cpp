@@ -61,6 +61,7 @@ int printValues(const PixelSource &picture, const ValueArea &area, PixelValues &
             if (value.text.isEmpty()) {
                 out.write(noValue);
                 tally.background += value.withheld == Withheld::Background ? 1 : 0;
+                tally.twoPlaces += value.withheld == Withheld::TwoPlaces ? 1 : 0;
                 continue;
             }
             // The shortest text of a finite double ends in a digit; "inf" and "nan" do not, and
@@ -78,7 +79,10 @@ int printValues(const PixelSource &picture, const ValueArea &area, PixelValues &
         out.write(json ? QByteArrayView("]") : QByteArrayView("\n"));
     }
     if (json) {
-        out.write(QByteArrayView("\n]}\n"));
+        // A reader sees that some of the nulls are colours that stand for two values, not
+        // pixels outside the data; where none are, the output stays as it always was.
+        out.write(tally.twoPlaces > 0 ? QByteArrayView("\n], \"ambiguous\": true}\n")
+                                      : QByteArrayView("\n]}\n"));
     }
     out.flush();
     return out.error();
@@ -129,6 +133,11 @@ QStringList withheldWarnings(const ValueTally &tally)
                      count == 1 ? one : many);
     };
     QStringList lines;
+    if (tally.twoPlaces > 0) {
+        lines << left(tally.twoPlaces,
+                      QStringLiteral("its colour lies at two places of the colour bar"),
+                      QStringLiteral("their colour lies at two places of the colour bar"));
+    }
     if (tally.background > 0) {
         lines << left(tally.background, QStringLiteral("it shows the figure's background"),
                       QStringLiteral("they show the figure's background"));

@@ -2,6 +2,7 @@
 #include "figurevaluemap.h"
 
 #include "areacolors.h"
+#include "colorplaces.h"
 #include "figuregrid.h"
 #include "nearestcolor.h"
 #include "pixelsource.h"
@@ -71,6 +72,7 @@ struct FigureValueMap::Data
     double lastPosition = 1;
     std::vector<Node> nodes;
     std::unique_ptr<NearestColor> nearest;
+    std::unique_ptr<ColorPlaces> places;
     bool stepped = false;
     // The figure's background where it stands for no value: where the bar shows the very
     // colour, a pixel of it may as well be data.
@@ -136,6 +138,9 @@ FigureValueMap::Reading FigureValueMap::Data::read(QRgb color) const
     if (background && background->isShownBy(color)) {
         return { std::nullopt, Withheld::Background };
     }
+    if (places->liesAtTwoPlaces(color, std::size_t(node))) {
+        return { std::nullopt, Withheld::TwoPlaces };
+    }
     return { fractionOfNode(node, color), Withheld::No };
 }
 
@@ -184,10 +189,18 @@ FigureValueMap::FigureValueMap(const PixelSource &picture, const FoundBar &bar,
         }
     }
     std::vector<IndexedColor> indexed;
+    std::vector<double> positions;
+    std::vector<QRgb> nodeColors;
     for (std::size_t i = 0; i < data.nodes.size(); ++i) {
         indexed.push_back({ ::valueOf(data.nodes[i].color), std::int64_t(i) });
+        positions.push_back(data.nodes[i].position);
+        nodeColors.push_back(data.nodes[i].color);
     }
     data.nearest = std::make_unique<NearestColor>(indexed, tolerance * tolerance);
+    // A stepped bar's blocks keep their colours in a compressed picture: each is read as the
+    // median of a stretch of one colour.
+    data.places = std::make_unique<ColorPlaces>(positions, nodeColors, data.lastPosition, tolerance,
+                                                look.lossy && !data.stepped);
     if (look.background && !showsBackground(colors, *look.background)) {
         data.background = look.background;
     }

@@ -19,7 +19,8 @@ class PixelSource;
 ///
 /// Some colours near the bar's tell no value, and have none: the figure's background (an empty
 /// cell shown white beside a diverging map's near-white middle), unless the bar itself shows
-/// that very colour.
+/// that very colour; and a colour the bar shows at two places far apart (a map whose colours
+/// come back), which may stand for either value.
 class FigureValueMap
 {
 public:
@@ -27,6 +28,8 @@ public:
     enum class Withheld {
         No, ///< it has a value, or lies near none of the bar's colours
         Background, ///< it lies near the bar's colours, but shows the figure's background
+        TwoPlaces, ///< its nearest bar colour lies at two places of the bar farther apart than
+                   ///< a tenth of its length
     };
 
     /// What a colour reads as: the fraction of the way from bar.from to bar.to (0 to 1), or
