@@ -33,14 +33,36 @@ double distance(QRgb a, QRgb b)
     return std::sqrt(double(red * red + green * green + blue * blue));
 }
 
+// The distance of color from the line between two neighbouring colours of a bar: a map that
+// changes fast skips colours between two pixels of its bar, and a cell may show one of those.
+double distanceFromBetween(QRgb color, QRgb a, QRgb b)
+{
+    const double dr = qRed(b) - qRed(a);
+    const double dg = qGreen(b) - qGreen(a);
+    const double db = qBlue(b) - qBlue(a);
+    const double span = dr * dr + dg * dg + db * db;
+    if (span <= 0) {
+        return distance(color, a);
+    }
+    const double t = std::clamp(((qRed(color) - qRed(a)) * dr + (qGreen(color) - qGreen(a)) * dg
+                                 + (qBlue(color) - qBlue(a)) * db)
+                                        / span,
+                                0.0, 1.0);
+    const double er = qRed(a) + t * dr - qRed(color);
+    const double eg = qGreen(a) + t * dg - qGreen(color);
+    const double eb = qBlue(a) + t * db - qBlue(color);
+    return std::sqrt(er * er + eg * eg + eb * eb);
+}
+
 } // namespace
 
 ColorPlaces::ColorPlaces(const std::vector<double> &positions, const std::vector<QRgb> &colors,
-                         double length, int tolerance, bool blurred)
+                         double length, int tolerance, bool continuous, bool blurred)
     : m_positions(positions),
       m_colors(colors),
       m_length(length),
       m_tolerance(tolerance),
+      m_continuous(continuous),
       m_blurred(blurred),
       m_mayComeBack(colors.size(), false)
 {
@@ -54,16 +76,25 @@ ColorPlaces::ColorPlaces(const std::vector<double> &positions, const std::vector
             m_mayComeBack[i] = atTwoPlaces([&](std::size_t j) {
                 const double reach =
                         m_tolerance + (end != 0 && endOf(j) == -end ? EndBlur : 0);
-                return distance(m_colors[i], m_colors[j]) <= reach;
+                return distanceFrom(m_colors[i], j) <= reach;
             });
             continue;
         }
         // A colour within the tolerance of this one and of another far along the bar.
         for (std::size_t j = 0; j < m_colors.size() && !m_mayComeBack[i]; ++j) {
             m_mayComeBack[i] = std::abs(m_positions[j] - m_positions[i]) > ApartShare * length
-                               && distance(m_colors[i], m_colors[j]) <= 2 * m_tolerance;
+                               && distanceFrom(m_colors[i], j) <= 2 * m_tolerance;
         }
     }
+}
+
+double ColorPlaces::distanceFrom(QRgb color, std::size_t j) const
+{
+    // A stepped bar shows its blocks' colours and nothing between them.
+    if (!m_continuous || j + 1 == m_colors.size()) {
+        return distance(color, m_colors[j]);
+    }
+    return distanceFromBetween(color, m_colors[j], m_colors[j + 1]);
 }
 
 bool ColorPlaces::atTwoPlaces(const std::function<bool(std::size_t)> &isNear) const
@@ -98,5 +129,5 @@ bool ColorPlaces::liesAtTwoPlaces(QRgb color, std::size_t nearest) const
     }
     const double reach =
             std::min(m_tolerance, distance(color, m_colors[nearest]) + PlaceMargin);
-    return atTwoPlaces([&](std::size_t j) { return distance(color, m_colors[j]) <= reach; });
+    return atTwoPlaces([&](std::size_t j) { return distanceFrom(color, j) <= reach; });
 }

@@ -16,22 +16,28 @@ class ColorPlaces
 {
 public:
     /// The bar's colours and their positions along it, low end first; length is the position
-    /// of its high end; tolerance (0 to 441) is the value map's. blurred: whether the bar was
-    /// read from a picture stored with loss, which blurs its colours where they change fast.
+    /// of its high end; tolerance (0 to 441) is the value map's. continuous: whether the bar
+    /// shows the colours between neighbouring ones too (not a stepped bar's blocks). blurred:
+    /// whether the bar was read from a picture stored with loss, which blurs its colours where
+    /// they change fast.
     ColorPlaces(const std::vector<double> &positions, const std::vector<QRgb> &colors,
-                double length, int tolerance, bool blurred);
+                double length, int tolerance, bool continuous, bool blurred);
 
     /// Whether color lies at two places of the bar farther apart than a tenth of its length.
     /// nearest is the index of the bar colour nearest to it, within the tolerance.
     bool liesAtTwoPlaces(QRgb color, std::size_t nearest) const;
 
 private:
+    // The distance of color from the bar's colour j, or from the colours between it and the next
+    // on a continuous bar.
+    double distanceFrom(QRgb color, std::size_t j) const;
     bool atTwoPlaces(const std::function<bool(std::size_t)> &isNear) const;
 
     std::vector<double> m_positions;
     std::vector<QRgb> m_colors;
     double m_length;
     double m_tolerance;
+    bool m_continuous;
     bool m_blurred;
     // Whether a colour near this one of the bar's may lie at two places: in a picture stored
     // with loss, whether it does.

@@ -200,7 +200,7 @@ FigureValueMap::FigureValueMap(const PixelSource &picture, const FoundBar &bar,
     // A stepped bar's blocks keep their colours in a compressed picture: each is read as the
     // median of a stretch of one colour.
     data.places = std::make_unique<ColorPlaces>(positions, nodeColors, data.lastPosition, tolerance,
-                                                look.lossy && !data.stepped);
+                                                !data.stepped, look.lossy && !data.stepped);
     if (look.background && !showsBackground(colors, *look.background)) {
         data.background = look.background;
     }
