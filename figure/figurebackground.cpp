@@ -8,6 +8,14 @@
 #include <QHash>
 #include <QImage>
 
+namespace {
+
+// A quality-75 JPEG moves an empty white cell's pixels up to this far in a channel where it
+// meets cells of strong colours (measured on matplotlib heat maps with missing cells).
+constexpr int LossyBackgroundReach = 16;
+
+} // namespace
+
 QRgb borderColor(const QImage &image)
 {
     QHash<QRgb, int> counts;
@@ -31,17 +39,28 @@ QRgb borderColor(const QImage &image)
     return best;
 }
 
-bool FigureBackground::isShownBy(QRgb pixel) const
+bool FigureBackground::isShownBy(QRgb pixel, QRgb barColor) const
 {
-    return channelDistance(pixel, color) <= tolerance;
+    const int distance = channelDistance(pixel, color);
+    if (distance <= tolerance) {
+        return true;
+    }
+    const auto squared = [](QRgb a, QRgb b) {
+        const int red = qRed(a) - qRed(b);
+        const int green = qGreen(a) - qGreen(b);
+        const int blue = qBlue(a) - qBlue(b);
+        return red * red + green * green + blue * blue;
+    };
+    return distance <= reach && squared(pixel, color) < squared(pixel, barColor);
 }
 
 FigureBackground figureBackground(const ScalePicture &picture)
 {
     // The noise a compressed picture leaves in its background is the area search's tolerance
     // of it: what that search takes for background, the values take for it too.
-    return FigureBackground{ borderColor(picture.image()),
-                             picture.isLossy() ? BackgroundTolerance : 0 };
+    const bool lossy = picture.isLossy();
+    return FigureBackground{ borderColor(picture.image()), lossy ? BackgroundTolerance : 0,
+                             lossy ? LossyBackgroundReach : 0 };
 }
 
 FigureLook figureLook(const ScalePicture &picture)

@@ -20,8 +20,13 @@ struct FigureBackground
     QRgb color = qRgb(255, 255, 255);
     /// The largest channel difference from color of a pixel that still shows the background.
     int tolerance = 0;
+    /// The largest channel difference from color of a pixel nearer to it than to the bar's
+    /// colours that still shows the background: in a picture stored with loss, a cell of the
+    /// background takes colours of its neighbours along its edges.
+    int reach = 0;
 
-    bool isShownBy(QRgb pixel) const;
+    /// Whether pixel shows the background, barColor being the bar's colour nearest to it.
+    bool isShownBy(QRgb pixel, QRgb barColor) const;
 };
 
 /// The background of a picture as shown: its border's colour, exactly in a picture stored

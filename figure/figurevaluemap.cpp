@@ -135,7 +135,7 @@ FigureValueMap::Reading FigureValueMap::Data::read(QRgb color) const
     if (node < 0) {
         return {};
     }
-    if (background && background->isShownBy(color)) {
+    if (background && background->isShownBy(color, nodes[std::size_t(node)].color)) {
         return { std::nullopt, Withheld::Background };
     }
     if (places->liesAtTwoPlaces(color, std::size_t(node))) {
