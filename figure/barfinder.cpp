@@ -13,7 +13,8 @@
 // 6. Ranking (barranking): the likeliest bars first, patches of another bar's data left out.
 //
 // What a found bar is used for comes after: its value map (figurevaluemap) turns colours into
-// values, its walk (barwalk) reads it from a pressed point.
+// values, none for the figure's background (figurebackground) or for a colour the bar shows at
+// two places (colorplaces); its walk (barwalk) reads it from a pressed point.
 #include "barfinder.h"
 
 #include "areafinder.h"
