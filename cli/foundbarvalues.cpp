@@ -51,10 +51,9 @@ void FoundBarValues::fill(Slot &slot, ColorValue color)
     slot.beyond = BarEnd::None;
     const FigureValueMap::Reading reading = m_map.readingOf(color);
     const std::optional<double> &fraction = reading.fraction;
-    slot.withheld = reading.withheld == FigureValueMap::Withheld::Background ? Withheld::Background
-                    : reading.withheld == FigureValueMap::Withheld::TwoPlaces
-                            ? Withheld::TwoPlaces
-                            : Withheld::No;
+    slot.withheld = reading.withheld == FigureValueMap::Withheld::Background  ? Withheld::Background
+                    : reading.withheld == FigureValueMap::Withheld::TwoPlaces ? Withheld::TwoPlaces
+                                                                              : Withheld::No;
     const std::optional<double> value = fraction ? m_map.valueOf(color) : std::nullopt;
     if (!value) {
         return;

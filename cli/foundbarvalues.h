@@ -13,9 +13,9 @@ struct FoundBar;
 
 /// The values of a colour bar found in a figure (--bar auto), finer than one per bar pixel, as
 /// FigureValueMap gives them: none for the figure's background, when given, or for a colour the
-/// bar shows at two places far apart. The answers are kept in a cache of 2 MiB by colour, as BarValueMap
-/// keeps its own, so that a figure of a few thousand colours costs about one cache read per
-/// pixel.
+/// bar shows at two places far apart. The answers are kept in a cache of 2 MiB by colour, as
+/// BarValueMap keeps its own, so that a figure of a few thousand colours costs about one cache read
+/// per pixel.
 class FoundBarValues : public PixelValues
 {
 public:

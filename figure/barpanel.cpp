@@ -87,7 +87,8 @@ QRect spaceBetween(const BarStrip &strip, const QRect &area)
 std::optional<int> barPanel(const DataPanels &panels, const BarStrip &strip)
 {
     const qint64 largestPanel =
-            panels.pixels.empty() ? 0 : *std::max_element(panels.pixels.begin(), panels.pixels.end());
+            panels.pixels.empty() ? 0
+                                  : *std::max_element(panels.pixels.begin(), panels.pixels.end());
     std::optional<int> best;
     double nearest = 0;
     qint64 largest = 0;

@@ -74,8 +74,7 @@ ColorPlaces::ColorPlaces(const std::vector<double> &positions, const std::vector
         if (m_blurred) {
             const int end = endOf(i);
             m_mayComeBack[i] = atTwoPlaces([&](std::size_t j) {
-                const double reach =
-                        m_tolerance + (end != 0 && endOf(j) == -end ? EndBlur : 0);
+                const double reach = m_tolerance + (end != 0 && endOf(j) == -end ? EndBlur : 0);
                 return distanceFrom(m_colors[i], j) <= reach;
             });
             continue;
@@ -127,7 +126,6 @@ bool ColorPlaces::liesAtTwoPlaces(QRgb color, std::size_t nearest) const
     if (m_blurred || !m_mayComeBack[nearest]) {
         return m_mayComeBack[nearest];
     }
-    const double reach =
-            std::min(m_tolerance, distance(color, m_colors[nearest]) + PlaceMargin);
+    const double reach = std::min(m_tolerance, distance(color, m_colors[nearest]) + PlaceMargin);
     return atTwoPlaces([&](std::size_t j) { return distanceFrom(color, j) <= reach; });
 }

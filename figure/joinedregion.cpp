@@ -121,8 +121,7 @@ DataPanels joinRegions(const QImage &image, AreaPixels &pixels, DataRegions &reg
                 }
                 // Regions whose bounds meet or overlap need no look between them.
                 if (gap->isValid()
-                    && (gap->intersects(excluded)
-                        || !onlyBackgroundAndData(image, pixels, *gap))) {
+                    && (gap->intersects(excluded) || !onlyBackgroundAndData(image, pixels, *gap))) {
                     continue;
                 }
                 panels.panelOf[root] = panel;

@@ -230,10 +230,12 @@ void tst_EveryBar::valuesOnlyWhereTheColourTells()
         const int x = cell[0].toInt() - boxOf(area).x();
         const int y = cell[1].toInt() - boxOf(area).y();
         const QJsonValue value = rows[y].toArray()[x];
-        const QString where = QStringLiteral("the cell at %1,%2").arg(cell[0].toInt()).arg(cell[1].toInt());
+        const QString where =
+                QStringLiteral("the cell at %1,%2").arg(cell[0].toInt()).arg(cell[1].toInt());
         if (cell[2].isNull()) {
-            QVERIFY2(value.isNull(), qPrintable(where + QStringLiteral(", missing, took %1")
-                                                                .arg(value.toDouble())));
+            QVERIFY2(
+                    value.isNull(),
+                    qPrintable(where + QStringLiteral(", missing, took %1").arg(value.toDouble())));
             continue;
         }
         if (value.isNull()) {
@@ -241,9 +243,10 @@ void tst_EveryBar::valuesOnlyWhereTheColourTells()
             continue;
         }
         QVERIFY2(std::abs(value.toDouble() - cell[2].toDouble()) <= ValueShare * (high - low),
-                 qPrintable(where + QStringLiteral(" of %1 took %2")
-                                            .arg(cell[2].toDouble())
-                                            .arg(value.toDouble())));
+                 qPrintable(where
+                            + QStringLiteral(" of %1 took %2")
+                                      .arg(cell[2].toDouble())
+                                      .arg(value.toDouble())));
     }
     if (everyCell) {
         QCOMPARE(empty, 0);
