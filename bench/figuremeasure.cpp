@@ -3,6 +3,7 @@
 #include "barfinder.h"
 #include "barpath.h"
 #include "barrange.h"
+#include "figurebackground.h"
 #include "figurevaluemap.h"
 #include "labelreader.h"
 #include "pictureerror.h"
@@ -41,7 +42,9 @@ ValueCheck checkValues(const ScalePicture &picture, const Truth &truth, const Fo
 {
     ValueCheck check;
     check.measured = true;
-    FigureValueMap map(picture, bar, range, ValueTolerance);
+    // As velmora-sample --bar auto reads: the figure's background and a colour at two places
+    // of the bar have no value.
+    FigureValueMap map(picture, bar, range, ValueTolerance, figureLook(picture));
     const double span = truth.scaled(truth.high) - truth.scaled(truth.low);
     std::vector<double> errors;
     for (int y = 0; y < truth.area.height(); ++y) {

@@ -2,6 +2,7 @@
 
 #include "barfinder.h"
 #include "commandline.h"
+#include "figurebackground.h"
 #include "foundbarvalues.h"
 #include "labelreader.h"
 #include "medianpicture.h"
@@ -126,7 +127,10 @@ ValueReading readFoundBarValues(const ScalePicture &givenPicture, const Invocati
     }
 
     ValueReading reading;
-    reading.values = std::make_unique<FoundBarValues>(picture, bar, range, run.tolerance);
+    // An empty cell drawn in the background's colour is no value, even where the bar's colours
+    // come near it (a diverging map's near-white middle).
+    reading.values = std::make_unique<FoundBarValues>(picture, bar, range, run.tolerance,
+                                                      figureLook(picture));
     reading.area = run.areaGiven ? run.area
                                  : ValueArea{ bar.area->x(), bar.area->y(), bar.area->width(),
                                               bar.area->height() };

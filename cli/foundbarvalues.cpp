@@ -35,13 +35,13 @@ std::vector<ColorValue> stripColors(const PixelSource &picture, const FoundBar &
 }
 
 FoundBarValues::FoundBarValues(const PixelSource &picture, const FoundBar &bar,
-                               const BarRange &range, int tolerance)
-    : m_map(picture, bar, range, tolerance),
+                               const BarRange &range, int tolerance, const FigureLook &look)
+    : m_map(picture, bar, range, tolerance, look),
       m_endFraction(bar.kind == FoundBar::Kind::Stepped && bar.steps > 0 ? 1.0 / bar.steps : 0.0),
       m_ends(stripColors(picture, bar))
 {
     // No colour is 0xFFFFFFFF, so every slot starts empty.
-    m_slots.assign(SlotCount, Slot{ 0xFFFFFFFFu, 0, BarEnd::None, {} });
+    m_slots.assign(SlotCount, Slot{ 0xFFFFFFFFu, 0, Withheld::No, BarEnd::None, {} });
 }
 
 void FoundBarValues::fill(Slot &slot, ColorValue color)
@@ -49,7 +49,11 @@ void FoundBarValues::fill(Slot &slot, ColorValue color)
     slot.color = std::uint32_t(color);
     slot.length = 0;
     slot.beyond = BarEnd::None;
-    const std::optional<double> fraction = m_map.fractionOf(color);
+    const FigureValueMap::Reading reading = m_map.readingOf(color);
+    const std::optional<double> &fraction = reading.fraction;
+    slot.withheld = reading.withheld == FigureValueMap::Withheld::Background  ? Withheld::Background
+                    : reading.withheld == FigureValueMap::Withheld::TwoPlaces ? Withheld::TwoPlaces
+                                                                              : Withheld::No;
     const std::optional<double> value = fraction ? m_map.valueOf(color) : std::nullopt;
     if (!value) {
         return;
@@ -74,5 +78,5 @@ PixelValue FoundBarValues::valueOf(ColorValue color)
     if (slot.color != std::uint32_t(color)) {
         fill(slot, color);
     }
-    return PixelValue{ QByteArrayView(slot.text, slot.length), slot.beyond };
+    return PixelValue{ QByteArrayView(slot.text, slot.length), slot.beyond, slot.withheld };
 }

@@ -12,14 +12,15 @@ class PixelSource;
 struct FoundBar;
 
 /// The values of a colour bar found in a figure (--bar auto), finer than one per bar pixel, as
-/// FigureValueMap gives them. The answers are kept in a cache of 2 MiB by colour, as BarValueMap
-/// keeps its own, so that a figure of a few thousand colours costs about one cache read per
-/// pixel.
+/// FigureValueMap gives them: none for the figure's background, when given, or for a colour the
+/// bar shows at two places far apart. The answers are kept in a cache of 2 MiB by colour, as
+/// BarValueMap keeps its own, so that a figure of a few thousand colours costs about one cache read
+/// per pixel.
 class FoundBarValues : public PixelValues
 {
 public:
     FoundBarValues(const PixelSource &picture, const FoundBar &bar, const BarRange &range,
-                   int tolerance);
+                   int tolerance, const FigureLook &look = {});
 
     PixelValue valueOf(ColorValue color) override;
 
@@ -29,6 +30,7 @@ private:
         std::uint32_t color;
         /// The text's length; 0 for no value.
         std::uint8_t length;
+        Withheld withheld;
         BarEnd beyond;
         char text[26];
     };

@@ -113,7 +113,8 @@ int printFoundBars(const ScalePicture &picture, const Invocation &invocation)
     return status;
 }
 
-// The values are printed as they are; a bar that seems read too short earns a line besides.
+// The values are printed as they are; a bar that seems read too short, and pixels left without a
+// value for a reason, earn a line besides.
 int printValueReading(const ScalePicture &picture, const Invocation &invocation,
     const ValueReading &reading)
 {
@@ -125,6 +126,9 @@ int printValueReading(const ScalePicture &picture, const Invocation &invocation,
         const QString warning = shortBarWarning(tally, reading.ends);
         if (!warning.isEmpty()) {
             printError(warning);
+        }
+        for (const QString &line : withheldWarnings(tally)) {
+            printError(line);
         }
     }
     return status;

@@ -60,6 +60,8 @@ int printValues(const PixelSource &picture, const ValueArea &area, PixelValues &
             const PixelValue value = values.valueOf(picture.pixel(area.x + column, y));
             if (value.text.isEmpty()) {
                 out.write(noValue);
+                tally.background += value.withheld == Withheld::Background ? 1 : 0;
+                tally.twoPlaces += value.withheld == Withheld::TwoPlaces ? 1 : 0;
                 continue;
             }
             // The shortest text of a finite double ends in a digit; "inf" and "nan" do not, and
@@ -77,7 +79,10 @@ int printValues(const PixelSource &picture, const ValueArea &area, PixelValues &
         out.write(json ? QByteArrayView("]") : QByteArrayView("\n"));
     }
     if (json) {
-        out.write(QByteArrayView("\n]}\n"));
+        // A reader sees that some of the nulls are colours that stand for two values, not
+        // pixels outside the data; where none are, the output stays as it always was.
+        out.write(tally.twoPlaces > 0 ? QByteArrayView("\n], \"ambiguous\": true}\n")
+                                      : QByteArrayView("\n]}\n"));
     }
     out.flush();
     return out.error();
@@ -117,4 +122,25 @@ QString shortBarWarning(const ValueTally &tally, const BarEnds &ends)
         what = took(tally.beyondHigh, ends.highText, true);
     }
     return QStringLiteral("the colour bar may extend beyond %1: %2").arg(where, what);
+}
+
+QStringList withheldWarnings(const ValueTally &tally)
+{
+    const auto left = [](std::int64_t count, const QString &one, const QString &many) {
+        return QStringLiteral("%1 %2 left without a value: %3")
+                .arg(groupedNumber(count),
+                     count == 1 ? QStringLiteral("pixel") : QStringLiteral("pixels"),
+                     count == 1 ? one : many);
+    };
+    QStringList lines;
+    if (tally.twoPlaces > 0) {
+        lines << left(tally.twoPlaces,
+                      QStringLiteral("its colour lies at two places of the colour bar"),
+                      QStringLiteral("their colour lies at two places of the colour bar"));
+    }
+    if (tally.background > 0) {
+        lines << left(tally.background, QStringLiteral("it shows the figure's background"),
+                      QStringLiteral("they show the figure's background"));
+    }
+    return lines;
 }

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <cstdio>
@@ -22,16 +23,22 @@ struct ValueArea
 /// How the values are printed.
 enum class ValueFormat {
     Csv, ///< one line per row, comma-separated, an empty field for no value
-    Json, ///< {"width": W, "height": H, "values": [[...], ...]}, null for no value
+    Json, ///< {"width": W, "height": H, "values": [[...], ...]}, null for no value; with
+          ///< "ambiguous": true after the values when a colour the bar shows at two places
+          ///< left a pixel without one
 };
 
 /// How many pixels of an area took a value, and how many of them the value of the bar's low or
-/// high end from beyond it (see BarEnd).
+/// high end from beyond it (see BarEnd); how many were left without one as the figure's
+/// background or for a colour the bar shows at two places, though near the bar's colours (see
+/// Withheld).
 struct ValueTally
 {
     std::int64_t valued = 0;
     std::int64_t beyondLow = 0;
     std::int64_t beyondHigh = 0;
+    std::int64_t background = 0;
+    std::int64_t twoPlaces = 0;
 };
 
 /// Prints the value of every pixel of the area, row by row from its top-left corner, to file;
@@ -57,5 +64,9 @@ struct BarEnds
 /// valued pixels took an end's value from beyond it: "the colour bar may extend beyond (X1, Y1):
 /// 3,645 pixels took LOW"; empty when there is nothing to say.
 QString shortBarWarning(const ValueTally &tally, const BarEnds &ends);
+
+/// The lines that say how many pixels were left without a value, and why: "1,234 pixels left
+/// without a value: their colour lies at two places of the colour bar"; empty when none were.
+QStringList withheldWarnings(const ValueTally &tally);
 
 #endif

@@ -3,6 +3,7 @@
 
 #include "areaedges.h"
 #include "areapixels.h"
+#include "barpanel.h"
 #include "dataregions.h"
 #include "joinedregion.h"
 
@@ -24,7 +25,8 @@ constexpr qint64 LinedAreaGain = 4;
 constexpr int MinimumAreaPixels = 400;
 
 // The data area, with the cells' dark lines parting the data or not: the data pixels joined into
-// regions, the largest with those level with it, cut down to the data and its frame left out.
+// regions, the regions into panels, the bar's own panel cut down to the data and its frame left
+// out.
 std::optional<QRect> findAreaWith(const QImage &image, const BarStrip &strip,
                                   const std::vector<QRgb> &barColors, bool compressed,
                                   bool acrossLines)
@@ -39,12 +41,12 @@ std::optional<QRect> findAreaWith(const QImage &image, const BarStrip &strip,
     if (regions.runs.empty()) {
         return std::nullopt;
     }
-    const std::optional<JoinedRegion> region =
-            joinLargestRegion(image, pixels, regions, excluded, MinimumAreaPixels);
-    if (!region) {
+    const DataPanels panels = joinRegions(image, pixels, regions, excluded, MinimumAreaPixels);
+    const std::optional<int> panel = barPanel(panels, strip);
+    if (!panel) {
         return std::nullopt;
     }
-    const QRect area = leaveOutFrame(image, trimToData(regions, *region));
+    const QRect area = leaveOutFrame(image, trimToData(regions, panels.panel(*panel)));
     if (area.width() * area.height() < MinimumAreaPixels) {
         return std::nullopt;
     }

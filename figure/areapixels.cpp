@@ -2,9 +2,9 @@
 #include "areapixels.h"
 
 #include "areacolors.h"
+#include "figurebackground.h"
 #include "figuregrid.h"
 
-#include <QHash>
 #include <QImage>
 
 #include <algorithm>
@@ -24,30 +24,6 @@ constexpr int LineContrast = 48;
 // In a compressed picture, between two cells of different colours, pixels whose every channel
 // lies between the cells' (to within CellEdgeSlack) are their blurred edge, and part nothing.
 constexpr int CellEdgeSlack = 32;
-
-// The colour of most of the picture's border: the figure's background.
-QRgb backgroundOf(const QImage &image)
-{
-    QHash<QRgb, int> counts;
-    const auto count = [&](int x, int y) { ++counts[image.pixel(x, y) | 0xFF000000u]; };
-    for (int x = 0; x < image.width(); ++x) {
-        count(x, 0);
-        count(x, image.height() - 1);
-    }
-    for (int y = 0; y < image.height(); ++y) {
-        count(0, y);
-        count(image.width() - 1, y);
-    }
-    QRgb best = qRgb(255, 255, 255);
-    int most = 0;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        if (it.value() > most) {
-            most = it.value();
-            best = it.key();
-        }
-    }
-    return best;
-}
 
 NearestColor nearestOf(const std::vector<QRgb> &barColors)
 {
@@ -75,7 +51,7 @@ bool isBlendOf(QRgb color, QRgb data, QRgb background)
 AreaPixels::AreaPixels(const QImage &image, const std::vector<QRgb> &barColors, bool compressed,
                        bool acrossLines)
     : m_nearest(nearestOf(barColors)),
-      m_background(backgroundOf(image)),
+      m_background(borderColor(image)),
       m_compressed(compressed),
       m_acrossLines(acrossLines),
       m_answers(AnswerSlots, 0)

@@ -8,12 +8,13 @@
 // 3. Tick labels (ticklabelfinder, labellocator, labelreader, tickvalue): the labels beside
 //    the bar located, read by the text recogniser and their values made out.
 // 4. Range fit (rangefit): the line through the labels, and the values it gives the bar's ends.
-// 5. Area (areafinder, then areapixels, dataregions, joinedregion, areaedges): the data area
-//    drawn in the bar's colours.
+// 5. Area (areafinder, then areapixels, dataregions, joinedregion, barpanel, areaedges): the
+//    data area drawn in the bar's colours beside it.
 // 6. Ranking (barranking): the likeliest bars first, patches of another bar's data left out.
 //
 // What a found bar is used for comes after: its value map (figurevaluemap) turns colours into
-// values, its walk (barwalk) reads it from a pressed point.
+// values, none for the figure's background (figurebackground) or for a colour the bar shows at
+// two places (colorplaces); its walk (barwalk) reads it from a pressed point.
 #include "barfinder.h"
 
 #include "areafinder.h"

@@ -1,6 +1,8 @@
 // Ranking: the bars found, the likeliest first, patches of another bar's data left out.
 #include "barranking.h"
 
+#include "barpanel.h"
+
 #include <algorithm>
 
 namespace {
@@ -15,6 +17,54 @@ constexpr double RangeWeight = 4;
 constexpr int AreaSlack = 2;
 constexpr qint64 WithinNumerator = 3;
 constexpr qint64 WithinDenominator = 4;
+// Two bars claim the same area where their areas share at least this share of the smaller.
+constexpr double SharedAreaShare = 0.5;
+
+bool isSameArea(const QRect &one, const QRect &other)
+{
+    const QRect common = one.intersected(other);
+    return qint64(common.width()) * common.height()
+           >= SharedAreaShare
+                      * std::min(qint64(one.width()) * one.height(),
+                                 qint64(other.width()) * other.height());
+}
+
+// Whether the area found for bar belongs to another of the bars: one lies between them, or
+// claims the same area from nearer (the bar's own panel was not found, and the next in its
+// colours is another bar's).
+bool isAnotherBarsArea(const FoundBar &bar, const std::vector<FoundBar> &bars)
+{
+    const QRect &area = *bar.area;
+    const QRect between = spaceBetween(bar.strip, area);
+    const double distance = distanceBetween(bar.strip, area);
+    for (const FoundBar &other : bars) {
+        if (&other == &bar) {
+            continue;
+        }
+        if (between.isValid() && between.intersects(other.strip.rect)) {
+            return true;
+        }
+        if (other.area && isSameArea(*other.area, area)
+            && distanceBetween(other.strip, *other.area) < distance) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A data area belongs to the bar beside it: a bar whose area is another bar's has none.
+void leaveOutOthersAreas(std::vector<FoundBar> &bars)
+{
+    std::vector<bool> others(bars.size(), false);
+    for (std::size_t i = 0; i < bars.size(); ++i) {
+        others[i] = bars[i].area && isAnotherBarsArea(bars[i], bars);
+    }
+    for (std::size_t i = 0; i < bars.size(); ++i) {
+        if (others[i]) {
+            bars[i].area.reset();
+        }
+    }
+}
 
 } // namespace
 
@@ -54,5 +104,6 @@ std::vector<FoundBar> rankBars(std::vector<RankedBar> ranked)
             bars.push_back(bar);
         }
     }
+    leaveOutOthersAreas(bars);
     return bars;
 }

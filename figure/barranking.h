@@ -16,7 +16,8 @@ struct RankedBar
 RankedBar rankBar(FoundBar bar, double stripScore);
 
 // The bars by score, the best first (in the order given where scores tie), without the strips
-// that lie within another bar's data area.
+// that lie within another bar's data area, and without the data areas that are another bar's
+// (one lies between, or is nearer to the area).
 std::vector<FoundBar> rankBars(std::vector<RankedBar> ranked);
 
 #endif

@@ -249,6 +249,25 @@ int DataRegions::root(int i)
     return i;
 }
 
+std::vector<qint64> DataRegions::sizes()
+{
+    std::vector<qint64> pixels(runs.size(), 0);
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        pixels[std::size_t(root(int(i)))] += runs[i].last - runs[i].first + 1;
+    }
+    return pixels;
+}
+
+std::vector<QRect> DataRegions::bounds()
+{
+    std::vector<QRect> rects(runs.size());
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        rects[std::size_t(root(int(i)))] |=
+                QRect(QPoint(runs[i].first, runs[i].y), QPoint(runs[i].last, runs[i].y));
+    }
+    return rects;
+}
+
 DataRegions findDataRegions(const QImage &image, AreaPixels &pixels, const QRect &excluded)
 {
     return RegionSearch(image, pixels, excluded).find();

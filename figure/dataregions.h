@@ -3,6 +3,7 @@
 #define FIGURE_DATAREGIONS_H
 
 #include <QRect>
+#include <QtGlobal>
 
 #include <cstddef>
 #include <vector>
@@ -28,6 +29,10 @@ struct DataRegions
 
     // The region of run i: the index of its root run.
     int root(int i);
+    // The pixels of each region, by root run (0 for a run that is not a root).
+    std::vector<qint64> sizes();
+    // The bounds of each region, by root run (null for a run that is not a root).
+    std::vector<QRect> bounds();
 };
 
 // The data pixels of the picture outside excluded (the bar with its margin), as runs joined into

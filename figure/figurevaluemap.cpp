@@ -1,6 +1,8 @@
 // Value map: colours turned into values through a found bar, finer than a value a pixel.
 #include "figurevaluemap.h"
 
+#include "areacolors.h"
+#include "colorplaces.h"
 #include "figuregrid.h"
 #include "nearestcolor.h"
 #include "pixelsource.h"
@@ -19,6 +21,11 @@ namespace {
 // bar only cuts such stretches shorter, and the values between neighbouring colours are
 // interpolated anyway.
 constexpr int PlateauNoise = 0;
+// A bar's colours this near either end may fade into the figure's background, to within
+// FadedEndDistance in every channel (the background's own tolerance in the area search); a
+// compressed picture blurs the outermost ones with the frame.
+constexpr std::size_t BackgroundEndStretch = 16;
+constexpr int FadedEndDistance = BackgroundTolerance;
 // The cache of answers: a slot per hash of the colour.
 constexpr std::size_t CacheSlots = std::size_t(1) << 17;
 
@@ -39,6 +46,23 @@ ColorValue valueOf(QRgb color)
     return colorValue(qRed(color), qGreen(color), qBlue(color));
 }
 
+// Whether the bar shows the figure's background colour, so that a pixel of it may be data: the
+// bar holds the very colour, or fades into it at an end (a grey map's white end, whose last
+// pixels cannot be told from the background and are left out of the strip). A diverging map's
+// near-white middle does not: an empty cell drawn white is no value there.
+bool showsBackground(const std::vector<QRgb> &colors, const FigureBackground &background)
+{
+    const std::size_t ends = std::min(colors.size(), BackgroundEndStretch);
+    for (std::size_t i = 0; i < colors.size(); ++i) {
+        const int distance = channelDistance(colors[i], background.color);
+        const bool atEnd = i < ends || i >= colors.size() - ends;
+        if (distance == 0 || (atEnd && distance <= FadedEndDistance)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 struct FigureValueMap::Data
@@ -48,16 +72,22 @@ struct FigureValueMap::Data
     double lastPosition = 1;
     std::vector<Node> nodes;
     std::unique_ptr<NearestColor> nearest;
+    std::unique_ptr<ColorPlaces> places;
     bool stepped = false;
+    // The figure's background where it stands for no value: where the bar shows the very
+    // colour, a pixel of it may as well be data.
+    std::optional<FigureBackground> background;
 
     struct Slot
     {
         std::uint32_t color = 0;
         double fraction = 0;
+        Withheld withheld = Withheld::No;
     };
     std::vector<Slot> cache;
 
     double fractionOfNode(std::int64_t node, QRgb color) const;
+    Reading read(QRgb color) const;
     double valueAt(double fraction) const;
 };
 
@@ -99,6 +129,21 @@ double FigureValueMap::Data::fractionOfNode(std::int64_t node, QRgb color) const
     return lastPosition > 0 ? std::clamp(position / lastPosition, 0.0, 1.0) : 0.0;
 }
 
+FigureValueMap::Reading FigureValueMap::Data::read(QRgb color) const
+{
+    const std::int64_t node = nearest->nearest(::valueOf(color));
+    if (node < 0) {
+        return {};
+    }
+    if (background && background->isShownBy(color, nodes[std::size_t(node)].color)) {
+        return { std::nullopt, Withheld::Background };
+    }
+    if (places->liesAtTwoPlaces(color, std::size_t(node))) {
+        return { std::nullopt, Withheld::TwoPlaces };
+    }
+    return { fractionOfNode(node, color), Withheld::No };
+}
+
 double FigureValueMap::Data::valueAt(double fraction) const
 {
     const double low = range.low();
@@ -110,7 +155,7 @@ double FigureValueMap::Data::valueAt(double fraction) const
 }
 
 FigureValueMap::FigureValueMap(const PixelSource &picture, const FoundBar &bar,
-                               const BarRange &range, int tolerance)
+                               const BarRange &range, int tolerance, const FigureLook &look)
     : m_data(std::make_unique<Data>())
 {
     Data &data = *m_data;
@@ -144,31 +189,48 @@ FigureValueMap::FigureValueMap(const PixelSource &picture, const FoundBar &bar,
         }
     }
     std::vector<IndexedColor> indexed;
+    std::vector<double> positions;
+    std::vector<QRgb> nodeColors;
     for (std::size_t i = 0; i < data.nodes.size(); ++i) {
         indexed.push_back({ ::valueOf(data.nodes[i].color), std::int64_t(i) });
+        positions.push_back(data.nodes[i].position);
+        nodeColors.push_back(data.nodes[i].color);
     }
     data.nearest = std::make_unique<NearestColor>(indexed, tolerance * tolerance);
+    // A stepped bar's blocks keep their colours in a compressed picture: each is read as the
+    // median of a stretch of one colour.
+    data.places = std::make_unique<ColorPlaces>(positions, nodeColors, data.lastPosition, tolerance,
+                                                !data.stepped, look.lossy && !data.stepped);
+    if (look.background && !showsBackground(colors, *look.background)) {
+        data.background = look.background;
+    }
 }
 
 FigureValueMap::~FigureValueMap() = default;
 
-std::optional<double> FigureValueMap::fractionOf(ColorValue color)
+FigureValueMap::Reading FigureValueMap::readingOf(ColorValue color)
 {
     if (color < 0) {
-        return std::nullopt;
+        return {};
     }
     Data &data = *m_data;
     const std::uint32_t key = std::uint32_t(color) + 1;
     Data::Slot &slot = data.cache[(std::uint32_t(color) * 2654435761u >> 15) & (CacheSlots - 1)];
     if (slot.color != key) {
-        const std::int64_t node = data.nearest->nearest(color);
+        const Reading reading = data.read(rgbOf(color));
         slot.color = key;
-        slot.fraction = node < 0 ? -1 : data.fractionOfNode(node, rgbOf(color));
+        slot.fraction = reading.fraction.value_or(-1);
+        slot.withheld = reading.withheld;
     }
     if (slot.fraction < 0) {
-        return std::nullopt;
+        return { std::nullopt, slot.withheld };
     }
-    return slot.fraction;
+    return { slot.fraction, Withheld::No };
+}
+
+std::optional<double> FigureValueMap::fractionOf(ColorValue color)
+{
+    return readingOf(color).fraction;
 }
 
 std::optional<double> FigureValueMap::valueOf(ColorValue color)

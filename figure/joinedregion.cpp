@@ -1,4 +1,4 @@
-// Finding the data area: the largest region of data, joined by those background parts from it.
+// Finding the data area: the panels of data, large regions joined by those background parts.
 #include "joinedregion.h"
 
 #include "areapixels.h"
@@ -15,29 +15,6 @@ namespace {
 // MergedRegionSlack pixels.
 constexpr qint64 MergedRegionShare = 5;
 constexpr int MergedRegionSlack = 3;
-
-// The pixels of each region, by root run.
-std::vector<qint64> regionSizes(DataRegions &regions)
-{
-    const std::vector<DataRun> &runs = regions.runs;
-    std::vector<qint64> sizes(runs.size(), 0);
-    for (std::size_t i = 0; i < runs.size(); ++i) {
-        sizes[std::size_t(regions.root(int(i)))] += runs[i].last - runs[i].first + 1;
-    }
-    return sizes;
-}
-
-// The bounds of each region, by root run.
-std::vector<QRect> regionBounds(DataRegions &regions)
-{
-    const std::vector<DataRun> &runs = regions.runs;
-    std::vector<QRect> bounds(runs.size());
-    for (std::size_t i = 0; i < runs.size(); ++i) {
-        bounds[std::size_t(regions.root(int(i)))] |=
-                QRect(QPoint(runs[i].first, runs[i].y), QPoint(runs[i].last, runs[i].y));
-    }
-    return bounds;
-}
 
 // Level with the bounds, or within them (a cell of a grid drawn over the data beside a row
 // or column of cells already joined).
@@ -80,45 +57,81 @@ bool onlyBackgroundAndData(const QImage &image, AreaPixels &pixels, const QRect 
     return true;
 }
 
+// The regions that may join a panel (at least 1 / MergedRegionShare of the smallest region that
+// begins one), by root run.
+std::vector<std::size_t> joinableRoots(DataRegions &regions, const std::vector<qint64> &sizes,
+                                       qint64 minimumPixels)
+{
+    std::vector<std::size_t> roots;
+    for (std::size_t i = 0; i < regions.runs.size(); ++i) {
+        if (regions.root(int(i)) == int(i) && sizes[i] * MergedRegionShare >= minimumPixels) {
+            roots.push_back(i);
+        }
+    }
+    return roots;
+}
+
 } // namespace
+
+JoinedRegion DataPanels::panel(int index) const
+{
+    JoinedRegion region{ bounds[std::size_t(index)], std::vector<bool>(panelOf.size(), false) };
+    for (std::size_t root = 0; root < panelOf.size(); ++root) {
+        region.joined[root] = panelOf[root] == index;
+    }
+    return region;
+}
 
 // A band of the background's own colour across the data (a diverging map's white middle)
 // parts it into regions side by side that fill the same plot area: a large region level
-// with the largest on both sides, with nothing but background and data between them, is
-// part of it. Plots side by side have their frames and labels between them.
-std::optional<JoinedRegion> joinLargestRegion(const QImage &image, AreaPixels &pixels,
-                                              DataRegions &regions, const QRect &excluded,
-                                              qint64 minimumPixels)
+// with a panel's seed on both sides, with nothing but background and data between them, is
+// part of it. Plots side by side have their frames and labels between them, and each is a
+// panel of its own.
+DataPanels joinRegions(const QImage &image, AreaPixels &pixels, DataRegions &regions,
+                       const QRect &excluded, qint64 minimumPixels)
 {
-    const std::vector<qint64> sizes = regionSizes(regions);
-    const auto largest = std::size_t(std::max_element(sizes.begin(), sizes.end()) - sizes.begin());
-    if (sizes[largest] < minimumPixels) {
-        return std::nullopt;
-    }
-    const std::vector<QRect> bounds = regionBounds(regions);
-    JoinedRegion region{ bounds[largest], std::vector<bool>(regions.runs.size(), false) };
-    region.joined[largest] = true;
-    for (bool grew = true; grew;) {
-        grew = false;
-        for (std::size_t root = 0; root < regions.runs.size(); ++root) {
-            const QRect &other = bounds[root];
-            if (region.joined[root] || other.isNull()
-                || sizes[root] * MergedRegionShare < sizes[largest]) {
-                continue;
-            }
-            const std::optional<QRect> gap = gapBetween(other, region.bounds);
-            if (!gap) {
-                continue;
-            }
-            // Regions whose bounds meet or overlap need no look between them.
-            if (gap->isValid()
-                && (gap->intersects(excluded) || !onlyBackgroundAndData(image, pixels, *gap))) {
-                continue;
-            }
-            region.joined[root] = true;
-            region.bounds |= other;
-            grew = true;
+    const std::vector<qint64> sizes = regions.sizes();
+    const std::vector<QRect> bounds = regions.bounds();
+    const std::vector<std::size_t> roots = joinableRoots(regions, sizes, minimumPixels);
+    std::vector<std::size_t> seeds = roots;
+    std::stable_sort(seeds.begin(), seeds.end(),
+                     [&](std::size_t a, std::size_t b) { return sizes[a] > sizes[b]; });
+
+    DataPanels panels{ {}, {}, std::vector<int>(regions.runs.size(), -1) };
+    for (const std::size_t seed : seeds) {
+        if (sizes[seed] < minimumPixels) {
+            break;
         }
+        if (panels.panelOf[seed] >= 0) {
+            continue;
+        }
+        const int panel = int(panels.bounds.size());
+        QRect joined = bounds[seed];
+        qint64 pixelCount = sizes[seed];
+        panels.panelOf[seed] = panel;
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (const std::size_t root : roots) {
+                if (panels.panelOf[root] >= 0 || sizes[root] * MergedRegionShare < sizes[seed]) {
+                    continue;
+                }
+                const std::optional<QRect> gap = gapBetween(bounds[root], joined);
+                if (!gap) {
+                    continue;
+                }
+                // Regions whose bounds meet or overlap need no look between them.
+                if (gap->isValid()
+                    && (gap->intersects(excluded) || !onlyBackgroundAndData(image, pixels, *gap))) {
+                    continue;
+                }
+                panels.panelOf[root] = panel;
+                joined |= bounds[root];
+                pixelCount += sizes[root];
+                grew = true;
+            }
+        }
+        panels.bounds.push_back(joined);
+        panels.pixels.push_back(pixelCount);
     }
-    return region;
+    return panels;
 }

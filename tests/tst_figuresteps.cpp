@@ -300,6 +300,8 @@ private Q_SLOTS:
     void noStrip();
     void steppedValues();
     void continuousValues();
+    void withheldColors_data();
+    void withheldColors();
     void stairedBar_data();
     void stairedBar();
 };
@@ -482,12 +484,12 @@ void tst_FigureSteps::areas_data()
     QTest::newRow("a heat map parted by its white middle")
             << parted << colors << QRect(40, 40, 200, 200);
 
-    // Two plots side by side in one map: the larger is the area, not both with the frames and
-    // the gap between them.
+    // Two plots side by side in one map: the one beside the bar is its area, not the larger one
+    // farther off, nor both with the frames and the gap between them.
     QImage panels = figure;
     drawHeatMap(panels, QRect(30, 40, 170, 200));
     drawHeatMap(panels, QRect(230, 40, 120, 200));
-    QTest::newRow("two plots side by side") << panels << colors << QRect(30, 40, 170, 200);
+    QTest::newRow("two plots side by side") << panels << colors << QRect(230, 40, 120, 200);
 
     // A frame four lines thick, and data in the map's darkest blue beside it.
     QImage heavy = figure;
@@ -868,6 +870,76 @@ void tst_FigureSteps::continuousValues()
     QCOMPARE(map.valueOf(colorValue(0, 0, 100)).value_or(-1), 100.0);
     QCOMPARE(map.valueOf(colorValue(0, 0, 0)), std::optional<double>(0));
     QCOMPARE(map.valueOf(colorValue(255, 255, 255)), std::nullopt);
+}
+
+void tst_FigureSteps::withheldColors_data()
+{
+    QTest::addColumn<QImage>("image");
+    QTest::addColumn<QColor>("color");
+    QTest::addColumn<int>("withheld");
+    // The fraction of the way from the bottom (0) to the top (1), -1 for none.
+    QTest::addColumn<double>("fraction");
+    const int no = int(FigureValueMap::Withheld::No);
+
+    // Blue at the bottom through a near-white middle to red at the top, on a white figure.
+    std::vector<QColor> diverging;
+    for (int i = 0; i < 200; ++i) {
+        const double t = i < 100 ? i / 99.0 : (199 - i) / 99.0;
+        const QColor end = i < 100 ? QColor(200, 0, 0) : QColor(0, 0, 200);
+        diverging.push_back(QColor(int(end.red() + t * (247 - end.red())),
+                                   int(end.green() + t * (247 - end.green())),
+                                   int(end.blue() + t * (247 - end.blue()))));
+    }
+    const QImage divergingFigure = stripFigure(diverging);
+    QTest::newRow("an empty white cell beside a diverging map's near-white middle")
+            << divergingFigure << QColor(Qt::white) << int(FigureValueMap::Withheld::Background)
+            << -1.0;
+    QTest::newRow("the diverging map's middle itself")
+            << divergingFigure << QColor(247, 247, 247) << no << 0.5;
+    // Black at the top to white at the bottom: white is on the bar, the low end.
+    QTest::newRow("a grey map's white end, as white as the figure")
+            << stripFigure(greys(0, 255)) << QColor(Qt::white) << no << 0.0;
+
+    // Hues once round the circle: red at both ends, green a third of the way from the top.
+    std::vector<QColor> circle;
+    for (int i = 0; i < 200; ++i) {
+        circle.push_back(QColor::fromHsv(359 * i / 199, 255, 255));
+    }
+    const QImage circleFigure = stripFigure(circle);
+    QTest::newRow("red at both ends of a hue circle")
+            << circleFigure << QColor(255, 0, 0) << int(FigureValueMap::Withheld::TwoPlaces)
+            << -1.0;
+    QTest::newRow("the hue circle's green, at one place")
+            << circleFigure << QColor(0, 255, 0) << no << 0.665;
+    QTest::newRow("a rainbow's red end, at one place")
+            << stripFigure(ramp(200)) << QColor::fromHsv(0, 220, 230) << no << 1.0;
+}
+
+// Colours that tell no value have none, and say why; the controls keep theirs.
+void tst_FigureSteps::withheldColors()
+{
+    QFETCH(QImage, image);
+    QFETCH(QColor, color);
+    QFETCH(int, withheld);
+    QFETCH(double, fraction);
+    const ScalePicture picture(image);
+    FoundBar bar;
+    bar.strip = { QRect(100, 40, 20, 200), Qt::Vertical };
+    bar.from = QPoint(109, 239);
+    bar.to = QPoint(109, 40);
+    const FigureLook look{ FigureBackground{ qRgb(255, 255, 255), 0, 0 }, false };
+    FigureValueMap map(picture, bar, BarRange(0, 1, false), 30, look);
+    const FigureValueMap::Reading reading =
+            map.readingOf(colorValue(color.red(), color.green(), color.blue()));
+    QCOMPARE(int(reading.withheld), withheld);
+    if (fraction < 0) {
+        QCOMPARE(reading.fraction, std::nullopt);
+    } else {
+        QVERIFY(reading.fraction.has_value());
+        // A pixel of the bar is 1/199 of its length.
+        QVERIFY2(std::abs(*reading.fraction - fraction) <= 0.01,
+                 qPrintable(QString::number(*reading.fraction)));
+    }
 }
 
 void tst_FigureSteps::stairedBar_data()
