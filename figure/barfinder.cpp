@@ -11,12 +11,15 @@
 // 5. Area (areafinder, then areapixels, dataregions, joinedregion, areaedges): the data area
 //    drawn in the bar's colours.
 // 6. Ranking (barranking): the likeliest bars first, patches of another bar's data left out.
+// 7. Axes (axisfinder): the tick labels below and left of each bar's data area, and the data
+//    coordinates they give its pixels.
 //
 // What a found bar is used for comes after: its value map (figurevaluemap) turns colours into
 // values, its walk (barwalk) reads it from a pressed point.
 #include "barfinder.h"
 
 #include "areafinder.h"
+#include "axisfinder.h"
 #include "barranking.h"
 #include "rangefit.h"
 #include "runonends.h"
@@ -110,5 +113,11 @@ std::vector<FoundBar> findBars(const ScalePicture &picture, LabelReader *reader,
     if (isStopped(stop)) {
         return {};
     }
-    return rankBars(std::move(ranked));
+    std::vector<FoundBar> bars = rankBars(std::move(ranked));
+    for (FoundBar &bar : bars) {
+        if (bar.area) {
+            bar.axes = findAxes(picture, *bar.area, reader, stop);
+        }
+    }
+    return isStopped(stop) ? std::vector<FoundBar>() : bars;
 }

@@ -3,6 +3,7 @@
 #define FIGURE_FOUNDBAR_H
 
 #include "barrange.h"
+#include "figureaxis.h"
 #include "barstrip.h"
 #include "ticklabel.h"
 
@@ -32,6 +33,8 @@ struct FoundBar
     std::optional<BarRange> range;
     /// The data area drawn in the bar's colours (its frame excluded), if any.
     std::optional<QRect> area;
+    /// The data area's x and y axes, their labels read (both absent without an area).
+    FigureAxes axes;
 
     int thickness() const { return strip.thickness(); }
     /// The value the labels give the point of the bar at the position along it nearest to
