@@ -136,6 +136,7 @@ ValueReading readFoundBarValues(const ScalePicture &givenPicture, const Invocati
     } else {
         reading.pixels = std::make_unique<ScalePicture>(picture);
     }
+    reading.axes = bar.axes;
     reading.shown = std::move(shown);
     reading.ends = BarEnds{ bar.from.x(), bar.from.y(),           bar.to.x(),
                             bar.to.y(),   valueText(range.low()), valueText(range.high()) };

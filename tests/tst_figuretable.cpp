@@ -17,6 +17,17 @@ const QString Program = QStringLiteral(VELMORA_SAMPLE);
 const QString Python = QStringLiteral("/usr/bin/python3");
 const QString DrawingScript = QStringLiteral(VELMORA_TESTS_DIR "/tablefigure.py");
 
+// Reads the table as users read it, with Python's csv module: its header, how many rows it has
+// and the rows asked for by their index (0 the first after the header).
+const char CsvReader[] = R"(
+import csv, json, sys
+with open(sys.argv[1], newline="") as table:
+    rows = list(csv.reader(table))
+wanted = json.loads(sys.argv[2])
+print(json.dumps({"header": rows[0], "rows": len(rows) - 1,
+                  "at": [rows[1 + index] for index in wanted]}))
+)";
+
 // A range is right within this share of the axis's span; a tick stands within this many
 // pixels of where its value lies (matplotlib places a tick between pixel centres now and then).
 constexpr double RangeShare = 0.005;
@@ -53,7 +64,20 @@ struct TrueAxis
         return from + (scaled(value) - atFrom) / (atTo - atFrom) * (to - from);
     }
     double span() const { return std::abs(atTo - atFrom); }
+    // The data coordinate, on the axis's scale, of the middle of the cell between two edges.
+    double middle(double edge, double nextEdge) const
+    {
+        return (scaled(edge) + scaled(nextEdge)) / 2;
+    }
 };
+
+// The bars found in a picture as --find-bar --format json gives them.
+QJsonArray barsOf(const QString &picture)
+{
+    const Result found =
+            runProgram(Program, { "--picture", picture, "--find-bar", "--format", "json" });
+    return QJsonDocument::fromJson(found.out).object().value(QStringLiteral("bars")).toArray();
+}
 
 } // namespace
 
@@ -65,6 +89,8 @@ private Q_SLOTS:
     void initTestCase();
     void axesReadAsDrawn_data();
     void axesReadAsDrawn();
+    void tableReadsBackAsTheField_data();
+    void tableReadsBackAsTheField();
 
 private:
     // Draws the case into the temporary folder and returns its truth; the picture's path in
@@ -181,6 +207,138 @@ void tst_FigureTable::axesReadAsDrawn()
                                         .arg(tick.value(QStringLiteral("at")).toInt())
                                         .arg(where)));
         }
+    }
+}
+
+void tst_FigureTable::tableReadsBackAsTheField_data()
+{
+    QTest::addColumn<QString>("figure");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<bool>("explicitBar");
+
+    QTest::newRow("imshow with an extent") << "imshow-extent"
+                                           << "png" << false;
+    QTest::newRow("imshow with an extent, JPEG") << "imshow-extent"
+                                                 << "jpg" << false;
+    QTest::newRow("y downwards") << "imshow-downwards"
+                                 << "png" << false;
+    QTest::newRow("a logarithmic x axis") << "log-x"
+                                          << "png" << false;
+    QTest::newRow("axes without labels: column and row") << "no-numbers"
+                                                         << "png" << false;
+    QTest::newRow("the bar given by its ends and the area") << "pcolormesh-negative"
+                                                            << "png" << true;
+}
+
+void tst_FigureTable::tableReadsBackAsTheField()
+{
+    QFETCH(QString, figure);
+    QFETCH(QString, suffix);
+    QFETCH(bool, explicitBar);
+
+    QString picture;
+    const QJsonObject truth = draw(figure, suffix, picture);
+    QVERIFY(!truth.isEmpty());
+    const QJsonObject bar = barsOf(picture).at(0).toObject();
+    const QJsonArray area = bar.value(QStringLiteral("area")).toArray();
+    QCOMPARE(area.size(), 4);
+    const int left = area.at(0).toInt();
+    const int top = area.at(1).toInt();
+    const int width = area.at(2).toInt();
+    const int height = area.at(3).toInt();
+
+    QStringList arguments{ "--picture", picture, "--format", "table", "--bar" };
+    if (explicitBar) {
+        const QJsonArray from = bar.value(QStringLiteral("from")).toArray();
+        const QJsonArray to = bar.value(QStringLiteral("to")).toArray();
+        arguments << QString::number(from.at(0).toInt()) << QString::number(from.at(1).toInt())
+                  << QString::number(to.at(0).toInt()) << QString::number(to.at(1).toInt())
+                  << "--range"
+                  << "0"
+                  << "1"
+                  << "--area" << QString::number(left) << QString::number(top)
+                  << QString::number(width) << QString::number(height);
+    } else {
+        arguments << "auto";
+    }
+    const QString table = m_dir.filePath(figure + QStringLiteral(".csv"));
+    RunOptions options;
+    options.outputFile = table;
+    const Result read = runProgram(Program, arguments, options);
+    QVERIFY2(read.exitCode == 0, read.err.constData());
+
+    // The pixel at the centre of every cell, and its row of the table.
+    const TrueAxis x = TrueAxis::of(truth.value(QStringLiteral("x")).toObject());
+    const TrueAxis y = TrueAxis::of(truth.value(QStringLiteral("y")).toObject());
+    const QJsonObject cells = truth.value(QStringLiteral("cells")).toObject();
+    const QJsonArray xEdges = cells.value(QStringLiteral("x")).toArray();
+    const QJsonArray yEdges = cells.value(QStringLiteral("y")).toArray();
+    const QJsonArray values = cells.value(QStringLiteral("values")).toArray();
+    struct Cell
+    {
+        double x;
+        double y;
+        int column;
+        int row;
+        double value;
+    };
+    std::vector<Cell> expected;
+    QJsonArray wanted;
+    for (qsizetype i = 0; i + 1 < yEdges.size(); ++i) {
+        for (qsizetype j = 0; j + 1 < xEdges.size(); ++j) {
+            Cell cell;
+            cell.x = x.middle(xEdges.at(j).toDouble(), xEdges.at(j + 1).toDouble());
+            cell.y = y.middle(yEdges.at(i).toDouble(), yEdges.at(i + 1).toDouble());
+            cell.column = int(std::floor(
+                    x.from + (cell.x - x.atFrom) / (x.atTo - x.atFrom) * (x.to - x.from)));
+            cell.row = int(std::floor(
+                    y.from + (cell.y - y.atFrom) / (y.atTo - y.atFrom) * (y.to - y.from)));
+            cell.value = values.at(i).toArray().at(j).toDouble();
+            expected.push_back(cell);
+            wanted.append((cell.row - top) * width + cell.column - left);
+        }
+    }
+    const Result parsed = runProgram(
+            Python, { QStringLiteral("-c"), QString::fromLatin1(CsvReader), table,
+                      QString::fromUtf8(QJsonDocument(wanted).toJson(QJsonDocument::Compact)) });
+    QVERIFY2(parsed.exitCode == 0, parsed.err.constData());
+    const QJsonObject csv = QJsonDocument::fromJson(parsed.out).object();
+
+    const bool labelled =
+            truth.value(QStringLiteral("x")).toObject().value(QStringLiteral("labelled")).toBool();
+    QCOMPARE(csv.value(QStringLiteral("header")).toArray(),
+             labelled ? QJsonArray({ "x", "y", "value" })
+                      : QJsonArray({ "column", "row", "value" }));
+    // One row per pixel of the area, in reading order.
+    QCOMPARE(csv.value(QStringLiteral("rows")).toInt(), width * height);
+    const QJsonArray rows = csv.value(QStringLiteral("at")).toArray();
+    QCOMPARE(rows.size(), qsizetype(expected.size()));
+    // The cells' widths, on the axes' scales: coordinates are right within a quarter cell.
+    const double cellWidth = std::abs(x.middle(xEdges.at(0).toDouble(), xEdges.at(2).toDouble())
+                                      - x.scaled(xEdges.at(0).toDouble()))
+                             / 2;
+    const double cellHeight = std::abs(y.middle(yEdges.at(0).toDouble(), yEdges.at(2).toDouble())
+                                       - y.scaled(yEdges.at(0).toDouble()))
+                              / 2;
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+        const Cell &cell = expected[k];
+        const QJsonArray row = rows.at(qsizetype(k)).toArray();
+        const QString where = QStringLiteral("cell at pixel %1,%2: %3")
+                                      .arg(cell.column)
+                                      .arg(cell.row)
+                                      .arg(row.at(0).toString() + u' ' + row.at(1).toString() + u' '
+                                           + row.at(2).toString());
+        if (labelled) {
+            QVERIFY2(std::abs(x.scaled(row.at(0).toString().toDouble()) - cell.x) <= cellWidth / 4,
+                     qPrintable(where));
+            QVERIFY2(std::abs(y.scaled(row.at(1).toString().toDouble()) - cell.y) <= cellHeight / 4,
+                     qPrintable(where));
+        } else {
+            QCOMPARE(row.at(0).toString(), QString::number(cell.column));
+            QCOMPARE(row.at(1).toString(), QString::number(cell.row));
+        }
+        // The colour bar's range read from its labels is within a few hundredths of 0 to 1.
+        QVERIFY2(std::abs(row.at(2).toString().toDouble() - cell.value) <= 0.03, qPrintable(where));
     }
 }
 
