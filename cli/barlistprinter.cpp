@@ -102,8 +102,15 @@ QByteArray barJson(const FoundBar &bar)
     } else {
         json += "null";
     }
-    json += ", \"axes\": {\"x\": " + axisJson(bar.axes.x) + ", \"y\": " + axisJson(bar.axes.y);
-    return json + "}}";
+    json += ", \"axes\": {\"x\": " + axisJson(bar.axes.x) + ", \"y\": " + axisJson(bar.axes.y)
+            + "}, \"cells\": ";
+    if (bar.cells) {
+        json += "{\"columns\": " + QByteArray::number(bar.cells->columns)
+                + ", \"rows\": " + QByteArray::number(bar.cells->rows) + '}';
+    } else {
+        json += "null";
+    }
+    return json + '}';
 }
 
 // Bytes in bash's $'...', which the shell turns back into the bytes themselves.
@@ -263,6 +270,11 @@ QString barText(const FoundBar &bar, int index, int count, const QString &pictur
     }
     if (bar.axes.y) {
         text += axisText(*bar.axes.y, QStringLiteral("y"), QStringLiteral("rows"));
+    }
+    if (bar.cells) {
+        text += QStringLiteral("  cells: %1 columns, %2 rows\n")
+                        .arg(bar.cells->columns)
+                        .arg(bar.cells->rows);
     }
 
     const int colors = stepped && bar.steps > 0 ? bar.steps : ContinuousBarColors;

@@ -122,7 +122,8 @@ int printValueReading(const ScalePicture &picture, const Invocation &invocation,
     const PixelSource &pixels =
         reading.pixels ? *reading.pixels : static_cast<const PixelSource &>(picture);
     const int status = finishOutput(invocation.values->table
-            ? printTable(pixels, reading.area, reading.axes, *reading.values, stdout, tally)
+            ? printTable(pixels, reading.area, reading.axes, reading.cells, *reading.values,
+                  stdout, tally)
             : printValues(pixels, reading.area, *reading.values, invocation.values->format, stdout,
                 tally));
     if (status == Done) {
@@ -224,6 +225,7 @@ int main(int argc, char *argv[])
             // A bar given by its ends comes without the data area's axes: they are read here.
             if (invocation.values->table && !invocation.values->automatic) {
                 reading.axes = axesOfArea(picture, reading.area);
+                reading.cells = cellsOfArea(picture, reading.area);
             }
         }
         if (invocation.run && invocation.run->automatic) {

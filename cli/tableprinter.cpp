@@ -1,6 +1,7 @@
 #include "tableprinter.h"
 
 #include "axisfinder.h"
+#include "colorvalue.h"
 #include "failure.h"
 #include "labelreader.h"
 #include "outputstream.h"
@@ -44,20 +45,59 @@ double coordinate(const FigureAxis &axis, double position)
     return roundedAt(value, int(std::floor(std::log10(step * PrintedShareOfPixel))));
 }
 
-// The texts of the coordinates of the positions along one axis: data coordinates where the
-// axis has a range, the picture positions otherwise.
-std::vector<QByteArray> coordinateTexts(const std::optional<FigureAxis> &axis, std::int64_t first,
-                                        std::int64_t count)
+// The text of a picture position's coordinate on an axis: its data coordinate where the axis
+// has a range, the position itself otherwise (a cell's centre to the half pixel).
+QByteArray coordinateText(const std::optional<FigureAxis> &axis, double position)
 {
-    std::vector<QByteArray> texts;
-    texts.reserve(std::size_t(count));
-    const bool hasRange = axis && axis->range;
-    for (std::int64_t i = 0; i < count; ++i) {
-        const std::int64_t position = first + i;
-        texts.push_back(hasRange ? valueText(coordinate(*axis, double(position)))
-                                 : QByteArray::number(qint64(position)));
+    if (axis && axis->range) {
+        return valueText(coordinate(*axis, position));
     }
-    return texts;
+    return valueText(std::round(position * 2) / 2);
+}
+
+// The colour whose red, green and blue are each the median of the pixels of the rectangle that
+// have one: edges, grid lines and text written into a cell are outvoted by its colour.
+ColorValue medianColor(const PixelSource &picture, const QRect &rect)
+{
+    std::vector<int> reds;
+    std::vector<int> greens;
+    std::vector<int> blues;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            const ColorValue color = picture.pixel(x, y);
+            if (color != NoPixel) {
+                reds.push_back(redOf(color));
+                greens.push_back(greenOf(color));
+                blues.push_back(blueOf(color));
+            }
+        }
+    }
+    if (reds.empty()) {
+        return NoPixel;
+    }
+    const auto middle = [](std::vector<int> &channel) {
+        const auto at = channel.begin() + std::ptrdiff_t(channel.size() / 2);
+        std::nth_element(channel.begin(), at, channel.end());
+        return *at;
+    };
+    return colorValue(middle(reds), middle(greens), middle(blues));
+}
+
+// Writes a value as printValues() does, and counts it.
+void writeValue(OutputStream &out, const PixelValue &value, ValueTally &tally)
+{
+    if (value.text.isEmpty()) {
+        return;
+    }
+    // "inf" and "nan" are no numbers a reader takes.
+    if (!std::isdigit(static_cast<unsigned char>(value.text.back()))) {
+        throw Failure(QStringLiteral("A value of the colour bar is no finite number: its range "
+                                     "overflows, and the values stop there"));
+    }
+    out.write(value.text);
+    ++tally.valued;
+    tally.beyondLow += value.beyond == BarEnd::Low ? 1 : 0;
+    tally.beyondHigh += value.beyond == BarEnd::High ? 1 : 0;
 }
 
 } // namespace
@@ -88,42 +128,56 @@ QByteArray csvField(const QByteArray &text)
     return '"' + quoted + '"';
 }
 
-int printTable(const PixelSource &picture, const ValueArea &area, const FigureAxes &axes,
-               PixelValues &values, std::FILE *file, ValueTally &tally)
+std::optional<CellGrid> cellsOfArea(const ScalePicture &picture, const ValueArea &area)
 {
-    // A column of the texts of every column's coordinate: as long as a row of the area, and
-    // written once per pixel.
-    const std::vector<QByteArray> xTexts = coordinateTexts(axes.x, area.x, area.width);
-    const bool yHasRange = axes.y && axes.y->range;
+    if (area.x < 0 || area.y < 0 || area.x + area.width > picture.width()
+        || area.y + area.height > picture.height()) {
+        return std::nullopt;
+    }
+    const ScalePicture shown = picture.overWhite();
+    return findCellGrid(shown.image(),
+                        QRect(int(area.x), int(area.y), int(area.width), int(area.height)),
+                        shown.isLossy());
+}
 
+int printTable(const PixelSource &picture, const ValueArea &area, const FigureAxes &axes,
+               const std::optional<CellGrid> &cells, PixelValues &values, std::FILE *file,
+               ValueTally &tally)
+{
     OutputStream out(file);
-    out.write(QByteArray(axes.x && axes.x->range ? "x," : "column,") + (yHasRange ? "y," : "row,")
-              + "value\n");
+    out.write(QByteArray(axes.x && axes.x->range ? "x," : "column,")
+              + (axes.y && axes.y->range ? "y," : "row,") + "value\n");
+    const auto writeRow = [&](const QByteArray &x, const QByteArray &y, ColorValue color) {
+        out.write(x);
+        out.write(QByteArrayView(","));
+        out.write(y);
+        out.write(QByteArrayView(","));
+        writeValue(out, values.valueOf(color), tally);
+        out.write(QByteArrayView("\n"));
+    };
+    if (cells) {
+        for (int row = 0; row < cells->rows && !out.failed(); ++row) {
+            const QByteArray y = coordinateText(axes.y, cells->centre(0, row).y());
+            for (int column = 0; column < cells->columns && !out.failed(); ++column) {
+                writeRow(coordinateText(axes.x, cells->centre(column, 0).x()), y,
+                         medianColor(picture, cells->interior(column, row)));
+            }
+        }
+        out.flush();
+        return out.error();
+    }
+    // The texts of every column's coordinate: as long as a row of the area, and written once
+    // per pixel.
+    std::vector<QByteArray> xTexts;
+    xTexts.reserve(std::size_t(area.width));
+    for (std::int64_t column = 0; column < area.width; ++column) {
+        xTexts.push_back(coordinateText(axes.x, double(area.x + column)));
+    }
     for (std::int64_t row = 0; row < area.height && !out.failed(); ++row) {
         const std::int64_t y = area.y + row;
-        const QByteArray yText = coordinateTexts(axes.y, y, 1).front();
-        for (std::int64_t column = 0; column < area.width; ++column) {
-            out.write(xTexts[std::size_t(column)]);
-            out.write(QByteArrayView(","));
-            out.write(yText);
-            out.write(QByteArrayView(","));
-            const PixelValue value = values.valueOf(picture.pixel(area.x + column, y));
-            if (!value.text.isEmpty()) {
-                // As in printValues(): "inf" and "nan" are no numbers a reader takes.
-                if (!std::isdigit(static_cast<unsigned char>(value.text.back()))) {
-                    throw Failure(QStringLiteral("A value of the colour bar is no finite "
-                                                 "number: its range overflows, and the values "
-                                                 "stop there"));
-                }
-                out.write(value.text);
-                ++tally.valued;
-                tally.beyondLow += value.beyond == BarEnd::Low ? 1 : 0;
-                tally.beyondHigh += value.beyond == BarEnd::High ? 1 : 0;
-            }
-            out.write(QByteArrayView("\n"));
-            if (out.failed()) {
-                break;
-            }
+        const QByteArray yText = coordinateText(axes.y, double(y));
+        for (std::int64_t column = 0; column < area.width && !out.failed(); ++column) {
+            writeRow(xTexts[std::size_t(column)], yText, picture.pixel(area.x + column, y));
         }
     }
     out.flush();

@@ -1,6 +1,7 @@
 #ifndef CLI_VALUERUN_H
 #define CLI_VALUERUN_H
 
+#include "cellgrid.h"
 #include "colorrun.h"
 #include "figureaxis.h"
 #include "sampleformat.h"
@@ -75,6 +76,9 @@ struct ValueReading
     BarEnds ends;
     /// The axes of the data area that give the table its coordinates (--format table).
     FigureAxes axes;
+    /// The grid of cells the area is drawn in, which the table gives a row each; absent for a
+    /// table of its pixels.
+    std::optional<CellGrid> cells;
 };
 
 /// Reads the colour bar of the invocation's value run, given by its ends. Throws Failure when no

@@ -12,7 +12,7 @@
 //    drawn in the bar's colours.
 // 6. Ranking (barranking): the likeliest bars first, patches of another bar's data left out.
 // 7. Axes (axisfinder): the tick labels below and left of each bar's data area, and the data
-//    coordinates they give its pixels.
+//    coordinates they give its pixels; its cells (cellgrid), where it is a grid of them.
 //
 // What a found bar is used for comes after: its value map (figurevaluemap) turns colours into
 // values, its walk (barwalk) reads it from a pressed point.
@@ -21,6 +21,7 @@
 #include "areafinder.h"
 #include "axisfinder.h"
 #include "barranking.h"
+#include "cellgrid.h"
 #include "rangefit.h"
 #include "runonends.h"
 #include "scalepicture.h"
@@ -117,6 +118,7 @@ std::vector<FoundBar> findBars(const ScalePicture &picture, LabelReader *reader,
     for (FoundBar &bar : bars) {
         if (bar.area) {
             bar.axes = findAxes(picture, *bar.area, reader, stop);
+            bar.cells = findCellGrid(picture.image(), *bar.area, picture.isLossy());
         }
     }
     return isStopped(stop) ? std::vector<FoundBar>() : bars;

@@ -77,6 +77,22 @@ def two_x_labels(axes):
     return image, x, y, values
 
 
+def masked_triangle(axes):
+    values = numpy.ma.masked_array(field(7, 7), mask=numpy.triu(numpy.ones((7, 7)), k=1) > 0)
+    image = axes.pcolormesh(numpy.arange(8), numpy.arange(8) * 10, values, cmap="viridis",
+                            vmin=LOW, vmax=HIGH)
+    axes.invert_yaxis()
+    return image, numpy.arange(8), numpy.arange(8) * 10, values
+
+
+def smooth_image(axes):
+    x, y = numpy.meshgrid(numpy.linspace(0, 10, 40), numpy.linspace(0, 5, 30))
+    values = (numpy.sin(x) * numpy.cos(y) + 1) / 2
+    image = axes.imshow(values, cmap="viridis", vmin=LOW, vmax=HIGH, interpolation="bilinear",
+                        aspect="auto", origin="lower", extent=(0, 10, 0, 5))
+    return image, None, None, None
+
+
 def contour(axes):
     x, y = numpy.meshgrid(numpy.linspace(0, 10, 200), numpy.linspace(0, 5, 100))
     values = (numpy.sin(x) * numpy.cos(y) + 1) / 2
@@ -91,6 +107,8 @@ CASES = {
     "log-x": log_x,
     "no-numbers": no_numbers,
     "two-x-labels": two_x_labels,
+    "masked-triangle": masked_triangle,
+    "smooth-image": smooth_image,
     "contour": contour,
 }
 

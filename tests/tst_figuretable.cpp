@@ -9,7 +9,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -216,18 +218,19 @@ void tst_FigureTable::tableReadsBackAsTheField_data()
     QTest::addColumn<QString>("suffix");
     QTest::addColumn<bool>("explicitBar");
 
-    QTest::newRow("imshow with an extent") << "imshow-extent"
-                                           << "png" << false;
-    QTest::newRow("imshow with an extent, JPEG") << "imshow-extent"
-                                                 << "jpg" << false;
-    QTest::newRow("y downwards") << "imshow-downwards"
-                                 << "png" << false;
-    QTest::newRow("a logarithmic x axis") << "log-x"
-                                          << "png" << false;
-    QTest::newRow("axes without labels: column and row") << "no-numbers"
-                                                         << "png" << false;
-    QTest::newRow("the bar given by its ends and the area") << "pcolormesh-negative"
-                                                            << "png" << true;
+    for (const QString &suffix : { QStringLiteral("png"), QStringLiteral("jpg") }) {
+        const auto row = [&](const char *name, const char *what, bool explicitBar = false) {
+            QTest::addRow("%s (%s)", what, qPrintable(suffix))
+                    << QString::fromLatin1(name) << suffix << explicitBar;
+        };
+        row("imshow-extent", "imshow with an extent");
+        row("imshow-downwards", "y downwards");
+        row("log-x", "a logarithmic x axis");
+        row("no-numbers", "axes without labels: column and row");
+        row("pcolormesh-negative", "the bar given by its ends and the area", true);
+        row("smooth-image", "a smooth image: a row per pixel");
+        row("contour", "a contour plot: a row per pixel");
+    }
 }
 
 void tst_FigureTable::tableReadsBackAsTheField()
@@ -261,13 +264,14 @@ void tst_FigureTable::tableReadsBackAsTheField()
     } else {
         arguments << "auto";
     }
-    const QString table = m_dir.filePath(figure + QStringLiteral(".csv"));
+    const QString table = m_dir.filePath(figure + u'.' + suffix + QStringLiteral(".csv"));
     RunOptions options;
     options.outputFile = table;
     const Result read = runProgram(Program, arguments, options);
     QVERIFY2(read.exitCode == 0, read.err.constData());
 
-    // The pixel at the centre of every cell, and its row of the table.
+    // The truth's cells, their centres in data coordinates and in picture pixels, in reading
+    // order; a field without cells is checked for its rows only.
     const TrueAxis x = TrueAxis::of(truth.value(QStringLiteral("x")).toObject());
     const TrueAxis y = TrueAxis::of(truth.value(QStringLiteral("y")).toObject());
     const QJsonObject cells = truth.value(QStringLiteral("cells")).toObject();
@@ -278,66 +282,84 @@ void tst_FigureTable::tableReadsBackAsTheField()
     {
         double x;
         double y;
-        int column;
-        int row;
+        // The centre's picture position, pixel centres whole.
+        double column;
+        double row;
         double value;
     };
     std::vector<Cell> expected;
-    QJsonArray wanted;
     for (qsizetype i = 0; i + 1 < yEdges.size(); ++i) {
         for (qsizetype j = 0; j + 1 < xEdges.size(); ++j) {
             Cell cell;
             cell.x = x.middle(xEdges.at(j).toDouble(), xEdges.at(j + 1).toDouble());
             cell.y = y.middle(yEdges.at(i).toDouble(), yEdges.at(i + 1).toDouble());
-            cell.column = int(std::floor(
-                    x.from + (cell.x - x.atFrom) / (x.atTo - x.atFrom) * (x.to - x.from)));
-            cell.row = int(std::floor(
-                    y.from + (cell.y - y.atFrom) / (y.atTo - y.atFrom) * (y.to - y.from)));
+            cell.column =
+                    x.from + (cell.x - x.atFrom) / (x.atTo - x.atFrom) * (x.to - x.from) - 0.5;
+            cell.row = y.from + (cell.y - y.atFrom) / (y.atTo - y.atFrom) * (y.to - y.from) - 0.5;
             cell.value = values.at(i).toArray().at(j).toDouble();
             expected.push_back(cell);
-            wanted.append((cell.row - top) * width + cell.column - left);
         }
+    }
+    std::sort(expected.begin(), expected.end(), [](const Cell &a, const Cell &b) {
+        return std::pair(a.row, a.column) < std::pair(b.row, b.column);
+    });
+
+    // One row per cell where the field has cells, one per pixel of the area otherwise.
+    const QJsonValue grid = bar.value(QStringLiteral("cells"));
+    if (expected.empty()) {
+        QVERIFY(grid.isNull());
+    } else {
+        QCOMPARE(grid.toObject(), QJsonObject({ { "columns", int(xEdges.size() - 1) },
+                                                { "rows", int(yEdges.size() - 1) } }));
+    }
+    QJsonArray wanted;
+    for (qsizetype k = 0; k < qsizetype(expected.size()); ++k) {
+        wanted.append(k);
     }
     const Result parsed = runProgram(
             Python, { QStringLiteral("-c"), QString::fromLatin1(CsvReader), table,
                       QString::fromUtf8(QJsonDocument(wanted).toJson(QJsonDocument::Compact)) });
     QVERIFY2(parsed.exitCode == 0, parsed.err.constData());
     const QJsonObject csv = QJsonDocument::fromJson(parsed.out).object();
-
     const bool labelled =
             truth.value(QStringLiteral("x")).toObject().value(QStringLiteral("labelled")).toBool();
     QCOMPARE(csv.value(QStringLiteral("header")).toArray(),
              labelled ? QJsonArray({ "x", "y", "value" })
                       : QJsonArray({ "column", "row", "value" }));
-    // One row per pixel of the area, in reading order.
-    QCOMPARE(csv.value(QStringLiteral("rows")).toInt(), width * height);
+    QCOMPARE(csv.value(QStringLiteral("rows")).toInt(),
+             expected.empty() ? width * height : int(expected.size()));
+    if (expected.empty()) {
+        return;
+    }
+
+    // Each cell's x and y within a quarter cell, on the axes' scales (in pixels for column and
+    // row); its value within a few hundredths, as the colour bar's range is read from its
+    // labels.
+    const double cellWidth =
+            std::abs(x.scaled(xEdges.at(1).toDouble()) - x.scaled(xEdges.at(0).toDouble()));
+    const double cellHeight =
+            std::abs(y.scaled(yEdges.at(1).toDouble()) - y.scaled(yEdges.at(0).toDouble()));
+    const double cellPixels = (x.to - x.from) / double(xEdges.size() - 1);
+    const double rowPixels = (y.to - y.from) / double(yEdges.size() - 1);
     const QJsonArray rows = csv.value(QStringLiteral("at")).toArray();
-    QCOMPARE(rows.size(), qsizetype(expected.size()));
-    // The cells' widths, on the axes' scales: coordinates are right within a quarter cell.
-    const double cellWidth = std::abs(x.middle(xEdges.at(0).toDouble(), xEdges.at(2).toDouble())
-                                      - x.scaled(xEdges.at(0).toDouble()))
-                             / 2;
-    const double cellHeight = std::abs(y.middle(yEdges.at(0).toDouble(), yEdges.at(2).toDouble())
-                                       - y.scaled(yEdges.at(0).toDouble()))
-                              / 2;
     for (std::size_t k = 0; k < expected.size(); ++k) {
         const Cell &cell = expected[k];
         const QJsonArray row = rows.at(qsizetype(k)).toArray();
-        const QString where = QStringLiteral("cell at pixel %1,%2: %3")
+        const QString where = QStringLiteral("cell at pixel %1,%2 (%3): %4")
                                       .arg(cell.column)
                                       .arg(cell.row)
+                                      .arg(cell.value)
                                       .arg(row.at(0).toString() + u' ' + row.at(1).toString() + u' '
                                            + row.at(2).toString());
+        const double readX = row.at(0).toString().toDouble();
+        const double readY = row.at(1).toString().toDouble();
         if (labelled) {
-            QVERIFY2(std::abs(x.scaled(row.at(0).toString().toDouble()) - cell.x) <= cellWidth / 4,
-                     qPrintable(where));
-            QVERIFY2(std::abs(y.scaled(row.at(1).toString().toDouble()) - cell.y) <= cellHeight / 4,
-                     qPrintable(where));
+            QVERIFY2(std::abs(x.scaled(readX) - cell.x) <= cellWidth / 4, qPrintable(where));
+            QVERIFY2(std::abs(y.scaled(readY) - cell.y) <= cellHeight / 4, qPrintable(where));
         } else {
-            QCOMPARE(row.at(0).toString(), QString::number(cell.column));
-            QCOMPARE(row.at(1).toString(), QString::number(cell.row));
+            QVERIFY2(std::abs(readX - cell.column) <= cellPixels / 4, qPrintable(where));
+            QVERIFY2(std::abs(readY - cell.row) <= rowPixels / 4, qPrintable(where));
         }
-        // The colour bar's range read from its labels is within a few hundredths of 0 to 1.
         QVERIFY2(std::abs(row.at(2).toString().toDouble() - cell.value) <= 0.03, qPrintable(where));
     }
 }

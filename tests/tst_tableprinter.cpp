@@ -60,7 +60,7 @@ QByteArray printed(const ValueArea &area, const FigureAxes &axes, ValueTally &ta
     std::FILE *file = std::tmpfile();
     const SixPixels picture;
     RedValues values;
-    const int error = printTable(picture, area, axes, values, file, tally);
+    const int error = printTable(picture, area, axes, std::nullopt, values, file, tally);
     std::rewind(file);
     char written[1024] = {};
     const std::size_t size = std::fread(written, 1, sizeof written - 1, file);
