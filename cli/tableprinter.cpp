@@ -22,16 +22,19 @@ namespace {
 // rounding ("0.30000000000000004") that no label gave.
 constexpr double PrintedShareOfPixel = 0.01;
 
-// value rounded to a whole number of 10^exponent, its text the shortest that reads back.
+// value rounded to a whole number of 10^exponent, its text the shortest that reads back. A
+// value that rounds to 0 from below is 0, not "-0".
 double roundedAt(double value, int exponent)
 {
+    double rounded = value;
     if (exponent >= 0) {
         const double unit = std::pow(10.0, exponent);
-        return std::round(value / unit) * unit;
+        rounded = std::round(value / unit) * unit;
+    } else {
+        const double scale = std::pow(10.0, -exponent);
+        rounded = std::round(value * scale) / scale;
     }
-    const double scale = std::pow(10.0, -exponent);
-    const double rounded = std::round(value * scale) / scale;
-    return std::isfinite(rounded) ? rounded : value;
+    return std::isfinite(rounded) ? rounded + 0.0 : value;
 }
 
 // The data coordinate of a picture position on the axis, rounded to a share of a pixel's step.
@@ -52,7 +55,7 @@ QByteArray coordinateText(const std::optional<FigureAxis> &axis, double position
     if (axis && axis->range) {
         return valueText(coordinate(*axis, position));
     }
-    return valueText(std::round(position * 2) / 2);
+    return valueText(std::round(position * 2) / 2 + 0.0);
 }
 
 // The colour whose red, green and blue are each the median of the pixels of the rectangle that

@@ -106,6 +106,12 @@ void tst_TablePrinter::table_data()
             << QByteArray("x,row,value\n"
                           "1,0,10\n10,0,20\n100,0,30\n"
                           "1,1,11\n10,1,\n100,1,31\n");
+    // x from -0.0001 at column 0: 0 there, not "-0".
+    QTest::newRow("a coordinate rounded to 0 from below")
+            << FigureAxes{ axis(0, 2, std::pair(-0.0001, 1.9999)), axis(0, 1, std::nullopt) }
+            << QByteArray("x,row,value\n"
+                          "0,0,10\n1,0,20\n2,0,30\n"
+                          "0,1,11\n1,1,\n2,1,31\n");
     // A third of a unit a pixel: printed to a hundredth of that, not to the last bit.
     QTest::newRow("coordinates rounded to a hundredth of a pixel's step")
             << FigureAxes{ axis(0, 3, std::pair(0.0, 1.0)), axis(0, 1, std::pair(0.1, 0.2)) }
