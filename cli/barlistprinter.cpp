@@ -42,6 +42,40 @@ QByteArray jsonString(const QString &text)
     return quoted + '"';
 }
 
+QByteArray axisJson(const std::optional<FigureAxis> &axis)
+{
+    if (!axis) {
+        return "null";
+    }
+    QByteArray json = "{\"from\": " + QByteArray::number(axis->from)
+                      + ", \"to\": " + QByteArray::number(axis->to) + ", \"range\": ";
+    if (axis->range) {
+        json += '[' + number(axis->range->first) + ", " + number(axis->range->second) + ']';
+    } else {
+        json += "null";
+    }
+    json += ", \"scale\": ";
+    switch (axis->scale) {
+    case FigureAxis::Scale::None:
+        json += "null";
+        break;
+    case FigureAxis::Scale::Linear:
+        json += "\"linear\"";
+        break;
+    case FigureAxis::Scale::Logarithmic:
+        json += "\"log\"";
+        break;
+    }
+    json += ", \"ticks\": [";
+    for (std::size_t i = 0; i < axis->ticks.size(); ++i) {
+        const AxisTick &tick = axis->ticks[i];
+        json += (i == 0 ? "" : ", ") + QByteArray("{\"text\": ") + jsonString(tick.text)
+                + ", \"value\": " + (tick.value ? number(*tick.value) : QByteArray("null"))
+                + ", \"at\": " + QByteArray::number(tick.at) + '}';
+    }
+    return json + "]}";
+}
+
 QByteArray barJson(const FoundBar &bar)
 {
     QByteArray json = "{\"from\": " + jsonPoint(bar.from) + ", \"to\": " + jsonPoint(bar.to)
@@ -69,6 +103,14 @@ QByteArray barJson(const FoundBar &bar)
         json += '[' + QByteArray::number(bar.area->x()) + ", " + QByteArray::number(bar.area->y())
                 + ", " + QByteArray::number(bar.area->width()) + ", "
                 + QByteArray::number(bar.area->height()) + ']';
+    } else {
+        json += "null";
+    }
+    json += ", \"axes\": {\"x\": " + axisJson(bar.axes.x) + ", \"y\": " + axisJson(bar.axes.y)
+            + "}, \"cells\": ";
+    if (bar.cells) {
+        json += "{\"columns\": " + QByteArray::number(bar.cells->columns)
+                + ", \"rows\": " + QByteArray::number(bar.cells->rows) + '}';
     } else {
         json += "null";
     }
@@ -149,6 +191,31 @@ QString tickText(const TickLabel &tick)
                  tick.used ? QString() : QStringLiteral(" (left out of the fit)"));
 }
 
+// "  x axis over columns 49 to 367: -0.49 to 7.49, linear, fitted to 8 tick labels".
+QString axisText(const FigureAxis &axis, const QString &name, const QString &pixels)
+{
+    QString text = QStringLiteral("  %1 axis over %2 %3 to %4: ")
+                           .arg(name, pixels)
+                           .arg(axis.from)
+                           .arg(axis.to);
+    const int labels = int(axis.ticks.size());
+    const QString read = labels == 1 ? QStringLiteral("1 tick label")
+                                     : QStringLiteral("%1 tick labels").arg(labels);
+    if (!axis.range) {
+        return text
+               + QStringLiteral("no coordinates, %1 read, fewer than three agreeing on one "
+                                "scale\n")
+                         .arg(read);
+    }
+    return text
+           + QStringLiteral("%1 to %2, %3, fitted to %4\n")
+                     .arg(valueString(axis.range->first), valueString(axis.range->second),
+                          axis.scale == FigureAxis::Scale::Logarithmic
+                                  ? QStringLiteral("logarithmic")
+                                  : QStringLiteral("linear"),
+                          read);
+}
+
 QString barText(const FoundBar &bar, int index, int count, const QString &pictureOption)
 {
     const bool stepped = bar.kind == FoundBar::Kind::Stepped;
@@ -207,6 +274,17 @@ QString barText(const FoundBar &bar, int index, int count, const QString &pictur
                         .arg(pointText(bar.area->topLeft()));
     } else {
         text += QStringLiteral("  no data area in its colours found\n");
+    }
+    if (bar.axes.x) {
+        text += axisText(*bar.axes.x, QStringLiteral("x"), QStringLiteral("columns"));
+    }
+    if (bar.axes.y) {
+        text += axisText(*bar.axes.y, QStringLiteral("y"), QStringLiteral("rows"));
+    }
+    if (bar.cells) {
+        text += QStringLiteral("  cells: %1 columns, %2 rows\n")
+                        .arg(bar.cells->columns)
+                        .arg(bar.cells->rows);
     }
 
     const int colors = stepped && bar.steps > 0 ? bar.steps : ContinuousBarColors;

@@ -48,11 +48,13 @@ Invocation CommandLine::parse(const QStringList &arguments)
     options.requireFor({ &options.overlay }, optionText(options.findBar));
     const QString formatName = options.value(options.format);
     const auto format = sampleFormatNamed(formatName);
-    if (!format) {
+    // The figure's data table is one of the forms of values through a colour bar.
+    const bool table = options.isSet(options.bar) && formatName == TableFormatName;
+    if (!format && !table) {
         throw UsageError(QStringLiteral("Unknown format '%1' (use %2).")
                                  .arg(formatName, sampleFormatNames().join(QStringLiteral(", "))));
     }
-    invocation.format = *format;
+    invocation.format = format.value_or(SampleFormat::Csv);
     if (options.isSet(options.ends) && !options.isSet(options.to)) {
         throw UsageError(QStringLiteral("'--ends' needs '--to'."));
     }

@@ -140,6 +140,9 @@ ValueReading readFoundBarValues(const ScalePicture &givenPicture, const Invocati
     } else {
         reading.pixels = std::make_unique<ScalePicture>(picture);
     }
+    reading.axes = bar.axes;
+    // The cells are those of the area found; another area is read pixel by pixel.
+    reading.cells = run.areaGiven ? std::nullopt : bar.cells;
     reading.shown = std::move(shown);
     reading.ends = BarEnds{ bar.from.x(), bar.from.y(),           bar.to.x(),
                             bar.to.y(),   valueText(range.low()), valueText(range.high()) };

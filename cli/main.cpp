@@ -12,6 +12,7 @@
 #include "runprinter.h"
 #include "sampleformat.h"
 #include "scalepicture.h"
+#include "tableprinter.h"
 #include "valueprinter.h"
 #include "valuerun.h"
 
@@ -119,9 +120,13 @@ int printValueReading(const ScalePicture &picture, const Invocation &invocation,
     const ValueReading &reading)
 {
     ValueTally tally;
-    const int status = finishOutput(
-        printValues(reading.pixels ? *reading.pixels : static_cast<const PixelSource &>(picture),
-            reading.area, *reading.values, invocation.values->format, stdout, tally));
+    const PixelSource &pixels =
+        reading.pixels ? *reading.pixels : static_cast<const PixelSource &>(picture);
+    const int status = finishOutput(invocation.values->table
+            ? printTable(pixels, reading.area, reading.axes, reading.cells, *reading.values,
+                  stdout, tally)
+            : printValues(pixels, reading.area, *reading.values, invocation.values->format, stdout,
+                tally));
     if (status == Done) {
         const QString warning = shortBarWarning(tally, reading.ends);
         if (!warning.isEmpty()) {
@@ -221,6 +226,11 @@ int main(int argc, char *argv[])
         if (invocation.values) {
             reading = invocation.values->automatic ? readFoundBarValues(picture, invocation)
                                                    : readValueBar(picture, invocation);
+            // A bar given by its ends comes without the data area's axes: they are read here.
+            if (invocation.values->table && !invocation.values->automatic) {
+                reading.axes = axesOfArea(picture, reading.area);
+                reading.cells = cellsOfArea(picture, reading.area);
+            }
         }
         if (invocation.run && invocation.run->automatic) {
             runPixels = runAlongFoundBar(picture, invocation);

@@ -22,7 +22,8 @@ ValueRun readValueRun(const OptionSet &options, const QStringList &positionals, 
     if (!run.areaGiven && !run.automatic) {
         throw UsageError(QStringLiteral("'--bar' needs '--area X Y W H'."));
     }
-    if (options.isSet(options.format)) {
+    run.table = options.isSet(options.format) && options.value(options.format) == TableFormatName;
+    if (options.isSet(options.format) && !run.table) {
         if (format != SampleFormat::Csv && format != SampleFormat::Json) {
             throw UsageError(QStringLiteral("'--bar' prints csv or json, not '%1'.")
                                      .arg(options.value(options.format)));

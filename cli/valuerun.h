@@ -1,7 +1,9 @@
 #ifndef CLI_VALUERUN_H
 #define CLI_VALUERUN_H
 
+#include "cellgrid.h"
 #include "colorrun.h"
+#include "figureaxis.h"
 #include "sampleformat.h"
 #include "valueprinter.h"
 
@@ -13,6 +15,9 @@ class OptionSet;
 class PixelSource;
 class PixelValues;
 struct Invocation;
+
+/// The format name of the figure's data table, which only --bar prints.
+inline constexpr char16_t TableFormatName[] = u"table";
 
 /// The tolerance of a colour against the bar's nearest colour unless --tolerance says otherwise.
 inline constexpr int DefaultTolerance = 30;
@@ -33,6 +38,8 @@ struct ValueRun
     /// The largest distance of a colour from its nearest bar colour that still gives a value.
     int tolerance = DefaultTolerance;
     ValueFormat format = ValueFormat::Csv;
+    /// Whether the values are printed as the figure's data table (--format table), in csv.
+    bool table = false;
     /// The best colour bar found (--bar auto): its ends, and its range, scale and area where
     /// not given, are taken from the bar when the picture has been read.
     bool automatic = false;
@@ -67,6 +74,11 @@ struct ValueReading
     ValueArea area{};
     /// The bar's ends as read, for the warning that it may reach beyond them.
     BarEnds ends;
+    /// The axes of the data area that give the table its coordinates (--format table).
+    FigureAxes axes;
+    /// The grid of cells the area is drawn in, which the table gives a row each; absent for a
+    /// table of its pixels.
+    std::optional<CellGrid> cells;
 };
 
 /// Reads the colour bar of the invocation's value run, given by its ends. Throws Failure when no

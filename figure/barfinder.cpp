@@ -11,6 +11,8 @@
 // 5. Area (areafinder, then areapixels, dataregions, joinedregion, barpanel, areaedges): the
 //    data area drawn in the bar's colours beside it.
 // 6. Ranking (barranking): the likeliest bars first, patches of another bar's data left out.
+// 7. Axes (axisfinder): the tick labels below and left of each bar's data area, and the data
+//    coordinates they give its pixels; its cells (cellgrid), where it is a grid of them.
 //
 // What a found bar is used for comes after: its value map (figurevaluemap) turns colours into
 // values, none for the figure's background (figurebackground) or for a colour the bar shows at
@@ -18,7 +20,9 @@
 #include "barfinder.h"
 
 #include "areafinder.h"
+#include "axisfinder.h"
 #include "barranking.h"
+#include "cellgrid.h"
 #include "rangefit.h"
 #include "runonends.h"
 #include "scalepicture.h"
@@ -117,5 +121,12 @@ std::vector<FoundBar> findBars(const ScalePicture &picture, LabelReader *reader,
     if (isStopped(stop)) {
         return {};
     }
-    return rankBars(std::move(ranked));
+    std::vector<FoundBar> bars = rankBars(std::move(ranked));
+    for (FoundBar &bar : bars) {
+        if (bar.area) {
+            bar.axes = findAxes(picture, *bar.area, reader, stop);
+            bar.cells = findCellGrid(picture.image(), *bar.area, picture.isLossy());
+        }
+    }
+    return isStopped(stop) ? std::vector<FoundBar>() : bars;
 }

@@ -3,7 +3,9 @@
 #define FIGURE_FOUNDBAR_H
 
 #include "barrange.h"
+#include "figureaxis.h"
 #include "barstrip.h"
+#include "cellgrid.h"
 #include "ticklabel.h"
 
 #include <QPoint>
@@ -39,6 +41,10 @@ struct FoundBar
     QString rangeDoubt;
     /// The data area drawn in the bar's colours (its frame excluded), if any.
     std::optional<QRect> area;
+    /// The data area's x and y axes, their labels read (both absent without an area).
+    FigureAxes axes;
+    /// The grid of flat-coloured cells the data area is drawn in, if it is one.
+    std::optional<CellGrid> cells;
 
     int thickness() const { return strip.thickness(); }
     /// The value the labels give the point of the bar at the position along it nearest to

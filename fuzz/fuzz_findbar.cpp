@@ -17,6 +17,7 @@
 #include <QByteArray>
 #include <QImageReader>
 #include <QRect>
+#include <QRectF>
 #include <QSize>
 #include <QtGlobal>
 
@@ -58,6 +59,51 @@ bool isInside(QPoint point, const QRect &rect)
 int positionOf(const BarStrip &strip, QPoint point)
 {
     return strip.isVertical() ? point.y() : point.x();
+}
+
+// The axes span the data area's columns and rows, their ranges give finite coordinates that
+// differ at the two ends, and the cells lie in the data area.
+void checkAxesAndCells(const FoundBar &bar)
+{
+    check(bar.area.has_value() == bar.axes.x.has_value()
+                  && bar.area.has_value() == bar.axes.y.has_value(),
+          "axes without a data area, or a data area without axes");
+    check(bar.area || !bar.cells, "cells without a data area");
+    if (!bar.area) {
+        return;
+    }
+    const QRect &area = *bar.area;
+    for (const FigureAxis *axis : { &*bar.axes.x, &*bar.axes.y }) {
+        const bool isX = axis == &*bar.axes.x;
+        check(axis->from == (isX ? area.left() : area.top())
+                      && axis->to == (isX ? area.right() : area.bottom()),
+              "an axis off its data area's edges");
+        check(axis->range.has_value() == (axis->scale != FigureAxis::Scale::None),
+              "an axis's scale without a range, or a range without one");
+        if (axis->range) {
+            const auto [first, last] = *axis->range;
+            check(std::isfinite(first) && std::isfinite(last) && first != last,
+                  "an axis's range that is no range");
+            check(axis->scale != FigureAxis::Scale::Logarithmic || (first > 0 && last > 0),
+                  "a logarithmic axis reaching 0");
+            const auto middle = axis->valueAt((axis->from + axis->to) / 2.0);
+            check(middle && std::isfinite(*middle), "an axis's middle without a coordinate");
+        }
+        for (const AxisTick &tick : axis->ticks) {
+            check(!tick.value || std::isfinite(*tick.value), "an axis tick not finite");
+        }
+    }
+    if (bar.cells) {
+        const CellGrid &cells = *bar.cells;
+        check(cells.columns >= 1 && cells.rows >= 1 && cells.columns * cells.rows >= 2,
+              "a grid of fewer than two cells");
+        check(cells.cellWidth > 0 && cells.cellHeight > 0, "cells of no size");
+        const QPointF first = cells.centre(0, 0);
+        const QPointF last = cells.centre(cells.columns - 1, cells.rows - 1);
+        const QRectF around = QRectF(area).adjusted(-cells.cellWidth, -cells.cellHeight,
+                                                    cells.cellWidth, cells.cellHeight);
+        check(around.contains(first) && around.contains(last), "cells outside the data area");
+    }
 }
 
 void checkBar(const FoundBar &bar, const QRect &pictureRect)
@@ -105,6 +151,7 @@ void checkBar(const FoundBar &bar, const QRect &pictureRect)
         check(!bar.area->isEmpty() && pictureRect.contains(*bar.area),
               "a data area outside the picture");
     }
+    checkAxesAndCells(bar);
 }
 
 // The best bar's value map over its data area (the whole picture where it found none).

@@ -96,7 +96,7 @@ the new options|--find|--find-bar
 text and json after --find-bar|--find-bar --format |json text
 the option that draws what was read|--find-bar --over|--overlay
 files after --overlay|--find-bar --overlay @dir@/n|@dir@/notes.txt
-csv and json after --bar auto|--bar auto --format |csv json
+csv, json and table after --bar auto|--bar auto --format |csv json table
 arguments after --bar auto|--bar auto |
 END
 

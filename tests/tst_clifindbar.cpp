@@ -239,7 +239,8 @@ void tst_CliFindBar::findBar_data()
             << QByteArray("{\"bars\": [\n"
                           "{\"from\": [24, 89], \"to\": [24, 10], \"thickness\": 10, \"kind\": "
                           "\"continuous\", \"steps\": 0, \"range\": null, \"scale\": null, "
-                          "\"ticks\": [], \"area\": null}\n"
+                          "\"ticks\": [], \"area\": null, \"axes\": {\"x\": null, \"y\": null}, "
+                          "\"cells\": null}\n"
                           "]}\n")
             << QByteArray();
     QTest::newRow("a horizontal bar of five blocks, its low end at the left")
@@ -247,7 +248,8 @@ void tst_CliFindBar::findBar_data()
             << QByteArray("{\"bars\": [\n"
                           "{\"from\": [10, 18], \"to\": [109, 18], \"thickness\": 8, \"kind\": "
                           "\"stepped\", \"steps\": 5, \"range\": null, \"scale\": null, "
-                          "\"ticks\": [], \"area\": null}\n"
+                          "\"ticks\": [], \"area\": null, \"axes\": {\"x\": null, \"y\": null}, "
+                          "\"cells\": null}\n"
                           "]}\n")
             << QByteArray();
     QTest::newRow("a strip beside the data drawn in its colours")
@@ -255,7 +257,10 @@ void tst_CliFindBar::findBar_data()
             << QByteArray("{\"bars\": [\n"
                           "{\"from\": [84, 89], \"to\": [84, 10], \"thickness\": 10, \"kind\": "
                           "\"continuous\", \"steps\": 0, \"range\": null, \"scale\": null, "
-                          "\"ticks\": [], \"area\": [10, 20, 50, 40]}\n"
+                          "\"ticks\": [], \"area\": [10, 20, 50, 40], \"axes\": {\"x\": {\"from\": 10, "
+                          "\"to\": 59, \"range\": null, \"scale\": null, \"ticks\": []}, \"y\": "
+                          "{\"from\": 20, \"to\": 59, \"range\": null, \"scale\": null, "
+                          "\"ticks\": []}}, \"cells\": null}\n"
                           "]}\n")
             << QByteArray();
     QTest::newRow("a blank picture as json")

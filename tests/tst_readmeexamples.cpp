@@ -261,6 +261,8 @@ void tst_ReadmeExamples::initTestCase()
                             dir.filePath(QStringLiteral("build/cli/velmora-sample"))));
         QVERIFY(QFile::link(QStringLiteral(VELMORA_TESTS_DIR "/heatmap.py"),
                             dir.filePath(QStringLiteral("tests/heatmap.py"))));
+        QVERIFY(QFile::link(QStringLiteral(VELMORA_TESTS_DIR "/tablefigure.py"),
+                            dir.filePath(QStringLiteral("tests/tablefigure.py"))));
         QVERIFY(workedExampleFigure().save(dir.filePath(QStringLiteral("figure.png")), "PNG"));
     }
 }

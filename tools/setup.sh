@@ -33,6 +33,8 @@ if [ "$mode" = test ]; then
     # GMT reads the colour palette table, ParaView (pvbatch) imports and applies the preset, GIMP
     # (gimp-console) loads the palette.
     packages+=(python3-matplotlib python3-numpy gmt paraview python3-paraview gimp)
+    # pandas reads the figure's data table in the README's example.
+    packages+=(python3-pandas)
     # The figures the colour-bar finder is tested on are drawn by gnuplot and GMT as well
     # (GMT makes its PNG through Ghostscript); SciPy finds the bar and the area in them.
     packages+=(gnuplot-nox ghostscript python3-scipy)
