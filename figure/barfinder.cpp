@@ -4,7 +4,7 @@
 //    changes along them and stays the same across, their frames and ends trimmed, best first.
 // 2. A bar from each strip (here): its ends on the centre line, its colours (stripprofile),
 //    strips that run on past both ends left out as bands of data (runonends), stepped bars
-//    told by their blocks of colour (stripprofile).
+//    told and counted by their blocks of colour (stripprofile, stripsteps).
 // 3. Tick labels (ticklabelfinder, labellocator, labelreader, tickvalue): the labels beside
 //    the bar located, read by the text recogniser and their values made out.
 // 4. Range fit (rangefit): the line through the labels, and the values it gives the bar's ends.

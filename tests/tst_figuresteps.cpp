@@ -436,9 +436,10 @@ void tst_FigureSteps::strips_data()
     QTest::newRow("eight steps") << stripFigure(ramp(8)) << QRect(100, 40, 20, 200) << true << 8;
     QTest::newRow("three steps") << stripFigure(ramp(3)) << QRect(100, 40, 20, 200) << true << 3;
 
-    // 64 colours over 200 rows repeat each colour three or four times: still continuous.
+    // 64 colours over 200 rows repeat each colour three or four times: a map drawn with 64
+    // colours is a stepped map of 64 levels, and counted as one.
     QTest::newRow("a map of fewer colours than rows")
-            << stripFigure(ramp(64)) << QRect(100, 40, 20, 200) << true << 0;
+            << stripFigure(ramp(64)) << QRect(100, 40, 20, 200) << true << 64;
     // Half a level per row: no two neighbouring rows differ by more than a level or two.
     QTest::newRow("a slow grey map")
             << stripFigure(greys(64, 160)) << QRect(100, 40, 20, 200) << true << 0;
