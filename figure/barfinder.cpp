@@ -10,13 +10,16 @@
 // 4. Range fit (rangefit): the line through the labels, and the values it gives the bar's ends.
 // 5. Area (areafinder, then areapixels, dataregions, joinedregion, areaedges): the data area
 //    drawn in the bar's colours.
-// 6. Ranking (barranking): the likeliest bars first, patches of another bar's data left out.
+// 6. Evidence (barevidence): strips with neither labels nor a data area left out (a logo, a
+//    legend's patches, a banner), unless the picture holds nothing else (a bar cut out).
+// 7. Ranking (barranking): the likeliest bars first, patches of another bar's data left out.
 //
 // What a found bar is used for comes after: its value map (figurevaluemap) turns colours into
 // values, its walk (barwalk) reads it from a pressed point.
 #include "barfinder.h"
 
 #include "areafinder.h"
+#include "barevidence.h"
 #include "barranking.h"
 #include "rangefit.h"
 #include "runonends.h"
@@ -28,6 +31,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -63,10 +67,10 @@ void setSteps(FoundBar &bar, const std::vector<QRgb> &colors)
     }
 }
 
-// The bar a strip makes, with its labels and range where there is a reader; nothing for a band
-// of a plot's data.
-std::optional<FoundBar> barOf(const ScalePicture &picture, const StripCandidate &candidate,
-                              LabelReader *reader, const SearchStop *stop)
+// The bar a strip makes, with its labels and range where there is a reader, and what speaks for
+// it being a colour bar; nothing for a band of a plot's data.
+std::optional<RankedBar> barOf(const ScalePicture &picture, const StripCandidate &candidate,
+                               LabelReader *reader, const SearchStop *stop)
 {
     const QImage &image = picture.image();
     FoundBar bar;
@@ -77,16 +81,46 @@ std::optional<FoundBar> barOf(const ScalePicture &picture, const StripCandidate 
         return std::nullopt;
     }
     setSteps(bar, colors);
+    BarEvidence evidence;
     if (reader) {
         std::vector<double> unreadMarks;
         bar.ticks = findTickLabels(picture, bar.strip, *reader, unreadMarks, stop);
         fitRange(bar, unreadMarks);
+        evidence.labels = int(bar.ticks.size() + unreadMarks.size());
     }
     if (isStopped(stop)) {
         return std::nullopt;
     }
     bar.area = findArea(image, bar.strip, colors, !candidate.lossless);
-    return bar;
+    evidence.dataArea = bar.area && isDataArea(image, *bar.area, colors, !candidate.lossless);
+    // Tick marks are looked for only where neither labels nor a data area speak for the strip.
+    if (!evidence.isEnough()) {
+        evidence.marks = tickMarks(image, bar.strip);
+    }
+    RankedBar ranked = rankBar(std::move(bar), candidate.score);
+    ranked.evidence = evidence;
+    return ranked;
+}
+
+// Strips for which neither labels nor a data area speak are left out, unless the picture holds
+// nothing but the strips found and their areas.
+void leaveOutUnlikely(const QImage &image, std::vector<RankedBar> &ranked)
+{
+    const auto unlikely = [](const RankedBar &bar) { return !bar.evidence.isEnough(); };
+    if (std::none_of(ranked.begin(), ranked.end(), unlikely)) {
+        return;
+    }
+    std::vector<QRect> strips;
+    std::vector<QRect> areas;
+    for (const RankedBar &bar : ranked) {
+        strips.push_back(bar.bar.strip.rect);
+        if (bar.bar.area) {
+            areas.push_back(*bar.bar.area);
+        }
+    }
+    if (!holdsNothingElse(image, strips, areas)) {
+        std::erase_if(ranked, unlikely);
+    }
 }
 
 } // namespace
@@ -101,14 +135,15 @@ std::vector<FoundBar> findBars(const ScalePicture &picture, LabelReader *reader,
             || isStopped(stop)) {
             break;
         }
-        if (std::optional<FoundBar> bar = barOf(picture, candidate, reader, stop)) {
-            withoutRange += bar->range ? 0 : 1;
-            ranked.push_back(rankBar(std::move(*bar), candidate.score));
+        if (std::optional<RankedBar> bar = barOf(picture, candidate, reader, stop)) {
+            withoutRange += bar->bar.range ? 0 : 1;
+            ranked.push_back(std::move(*bar));
         }
     }
     // The bars of a search stopped half-way may leave one out: none is given rather than some.
     if (isStopped(stop)) {
         return {};
     }
+    leaveOutUnlikely(picture.image(), ranked);
     return rankBars(std::move(ranked));
 }
