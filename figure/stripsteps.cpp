@@ -132,6 +132,21 @@ bool areEven(const std::vector<ColorBlock> &blocks, int length, double slack, do
            && lengths.front() <= typical + slack && lengths.back() <= typical + slack;
 }
 
+// Whether the two halves of a block differ in colour (their medians, by a level or more).
+bool hasTwoHalves(const std::vector<QRgb> &colors, const ColorBlock &block)
+{
+    const int middle = (block.first + block.last + 1) / 2;
+    const auto medianOver = [&](int first, int last) {
+        ChannelMedian median;
+        for (int i = first; i <= last; ++i) {
+            median.add(colors[std::size_t(i)]);
+        }
+        return median.value();
+    };
+    return middle > block.first
+           && medianOver(block.first, middle - 1) != medianOver(middle, block.last);
+}
+
 // Whether every channel of color lies between those of a and b, to within ExactNoise.
 bool isBlendOf(QRgb color, QRgb a, QRgb b)
 {
@@ -261,6 +276,14 @@ std::vector<ColorBlock> exactSteps(const std::vector<QRgb> &colors)
         || std::min(lengths.front(), lengths.back()) < MinimumEndShare * typical
         || (shortest < MinimumBlockLength && !areEven(blocks, length, ExactEvenness, 0))) {
         return {};
+    }
+    // A block longer than the others whose halves differ, if by a level only, holds two levels
+    // a map has in nearly one colour (a rainbow's pure blue): counted as one, the count would
+    // be one short.
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        if (lengths[i] > typical + ExactEvenness && hasTwoHalves(colors, blocks[i])) {
+            return {};
+        }
     }
     return blocks;
 }
