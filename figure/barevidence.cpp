@@ -34,6 +34,15 @@ constexpr int NearColorLossy = 24;
 // of a banner beside a strip cut from it, or one bar of a bar chart, shows a colour or two.
 constexpr double MinimumSpan = 0.3;
 constexpr double SpanPercentile = 0.05;
+// A bar chart's bars (or a stacked bar beside another) are no data area, though filled with a
+// stepped strip's colours: in at least BarLineShare of its columns (or of its rows) the pixels
+// in the strip's colours keep to one colour: the middle OneColorMiddle of their places along
+// the strip within OneColorSpread of each other (a compressed picture blurs a bar's sides into
+// other colours). A heat map's colours change both ways; one of two levels whose edge runs
+// straight across may not, but its bar has labels to speak for it.
+constexpr double BarLineShare = 0.8;
+constexpr double OneColorSpread = 0.1;
+constexpr double OneColorMiddle = 0.6;
 // At most this many pixels of an area are looked at, and this many colours of a strip.
 constexpr int AreaSamples = 4096;
 constexpr int StripSamples = 256;
@@ -116,6 +125,67 @@ int marksOnSide(const QImage &image, const BarStrip &strip, int direction, QRgb 
     return marks;
 }
 
+// The places along a strip of the pixels of an area in its colours, by the area's sampled
+// columns and rows, and all together.
+struct AreaPlaces
+{
+    std::vector<std::vector<double>> columns;
+    std::vector<std::vector<double>> rows;
+    std::vector<double> all;
+    int looked = 0;
+};
+
+AreaPlaces placesOf(const QImage &image, const QRect &inside, const std::vector<QRgb> &colors,
+                    bool compressed)
+{
+    const int near = compressed ? NearColorLossy : NearColor;
+    const std::size_t colorStride = std::max<std::size_t>(1, colors.size() / StripSamples);
+    const qint64 pixels = qint64(inside.width()) * inside.height();
+    const int stride = std::max(1, int(std::sqrt(double(pixels) / AreaSamples)));
+    AreaPlaces places;
+    places.columns.resize(std::size_t((inside.width() + stride - 1) / stride));
+    places.rows.resize(std::size_t((inside.height() + stride - 1) / stride));
+    for (int y = inside.top(); y <= inside.bottom(); y += stride) {
+        for (int x = inside.left(); x <= inside.right(); x += stride) {
+            ++places.looked;
+            const QRgb pixel = image.pixel(x, y);
+            int nearest = near + 1;
+            std::size_t place = 0;
+            for (std::size_t i = 0; i < colors.size(); i += colorStride) {
+                const int distance = channelDistance(pixel, colors[i]);
+                if (distance < nearest) {
+                    nearest = distance;
+                    place = i;
+                }
+            }
+            if (nearest <= near) {
+                const double share = double(place) / double(colors.size());
+                places.all.push_back(share);
+                places.columns[std::size_t((x - inside.left()) / stride)].push_back(share);
+                places.rows[std::size_t((y - inside.top()) / stride)].push_back(share);
+            }
+        }
+    }
+    return places;
+}
+
+// Whether nearly every line holds one colour of the strip (or none).
+bool areBars(std::vector<std::vector<double>> &lines)
+{
+    const auto oneColor = [](std::vector<double> &line) {
+        if (line.empty()) {
+            return true;
+        }
+        std::sort(line.begin(), line.end());
+        const auto at = [&](double share) {
+            return line[std::min(line.size() - 1, std::size_t(share * double(line.size())))];
+        };
+        return at(0.5 + OneColorMiddle / 2) - at(0.5 - OneColorMiddle / 2) <= OneColorSpread;
+    };
+    return double(std::count_if(lines.begin(), lines.end(), oneColor))
+           >= BarLineShare * double(lines.size());
+}
+
 } // namespace
 
 bool BarEvidence::isEnough() const
@@ -140,31 +210,10 @@ bool isDataArea(const QImage &image, const QRect &area, const std::vector<QRgb> 
     if (inside.isEmpty() || colors.empty()) {
         return false;
     }
-    const int near = compressed ? NearColorLossy : NearColor;
-    const std::size_t colorStride = std::max<std::size_t>(1, colors.size() / StripSamples);
-    const qint64 pixels = qint64(inside.width()) * inside.height();
-    const int stride = std::max(1, int(std::sqrt(double(pixels) / AreaSamples)));
-    std::vector<double> places;
-    int looked = 0;
-    for (int y = inside.top(); y <= inside.bottom(); y += stride) {
-        for (int x = inside.left(); x <= inside.right(); x += stride) {
-            ++looked;
-            const QRgb pixel = image.pixel(x, y);
-            int nearest = near + 1;
-            std::size_t place = 0;
-            for (std::size_t i = 0; i < colors.size(); i += colorStride) {
-                const int distance = channelDistance(pixel, colors[i]);
-                if (distance < nearest) {
-                    nearest = distance;
-                    place = i;
-                }
-            }
-            if (nearest <= near) {
-                places.push_back(double(place) / double(colors.size()));
-            }
-        }
-    }
-    if (double(places.size()) < MinimumFill * looked) {
+    AreaPlaces areaPlaces = placesOf(image, inside, colors, compressed);
+    std::vector<double> &places = areaPlaces.all;
+    if (double(places.size()) < MinimumFill * areaPlaces.looked || areBars(areaPlaces.columns)
+        || areBars(areaPlaces.rows)) {
         return false;
     }
     std::sort(places.begin(), places.end());
