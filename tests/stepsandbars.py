@@ -12,6 +12,7 @@ at quality 75); the test holds what is in each:
     horizontal-N   viridis of N colours, the bar below the heat map
     octave-64      viridis of 64 colours over a tall bar, as Octave's default map is drawn
     unlabelled     a heat map beside its bar, the bar without tick labels or tick marks
+    with-logo      viridis-256 with a rainbow logo in its top left corner
     gnuplot-T-N    drawn by gnuplot's terminal T, its palette cut into N colours (maxcolors)
     logo           a rainbow gradient rectangle with a name under it, no axes
     banner         a page with a rainbow band across its top and a title
@@ -70,6 +71,15 @@ def octave():
 
 def unlabelled():
     return heat_map("viridis", labelled=False)
+
+
+def with_logo():
+    # The heat map of viridis with a rainbow logo in the top left corner.
+    figure = listed(256)
+    axes = figure.add_axes([0.02, 0.9, 0.25, 0.07])
+    axes.imshow(np.linspace(0, 1, 256)[None, :], cmap="rainbow", aspect="auto")
+    axes.set_axis_off()
+    return figure
 
 
 def gnuplot(picture, levels, terminal):
@@ -150,6 +160,7 @@ FIGURES = (
     + [("octave-64", octave, ("png", "jpg")),
        ("viridis-256", lambda: listed(256), ("png", "jpg")),
        ("unlabelled", unlabelled, ("png", "jpg")),
+       ("with-logo", with_logo, ("png", "jpg")),
        ("logo", logo, ("png", "jpg")),
        ("banner", banner, ("png", "jpg")),
        ("legend-3", lambda: legend(3), ("png", "jpg")),

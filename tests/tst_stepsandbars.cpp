@@ -35,8 +35,8 @@ private Q_SLOTS:
     void stepsCountedOrNot();
     void noBarWithoutEvidence_data();
     void noBarWithoutEvidence();
-    void barWithoutLabelsFoundByItsArea_data();
-    void barWithoutLabelsFoundByItsArea();
+    void onlyTheColourBarIsFound_data();
+    void onlyTheColourBarIsFound();
 
 private:
     Result findBar(const QString &picture) const;
@@ -188,17 +188,22 @@ void tst_StepsAndBars::noBarWithoutEvidence()
 }
 
 // A bar whose labels and tick marks were left off is still a colour bar beside a heat map drawn
-// in its colours.
-void tst_StepsAndBars::barWithoutLabelsFoundByItsArea_data()
+// in its colours; a labelled bar is found beside a logo, the logo left out.
+void tst_StepsAndBars::onlyTheColourBarIsFound_data()
 {
     QTest::addColumn<QString>("picture");
-    QTest::newRow("PNG") << "unlabelled.png";
-    QTest::newRow("JPEG") << "unlabelled.jpg";
+    QTest::addColumn<bool>("labelled");
+
+    QTest::newRow("a bar without labels") << "unlabelled.png" << false;
+    QTest::newRow("a bar without labels, JPEG") << "unlabelled.jpg" << false;
+    QTest::newRow("a heat map with a rainbow logo") << "with-logo.png" << true;
+    QTest::newRow("a heat map with a rainbow logo, JPEG") << "with-logo.jpg" << true;
 }
 
-void tst_StepsAndBars::barWithoutLabelsFoundByItsArea()
+void tst_StepsAndBars::onlyTheColourBarIsFound()
 {
     QFETCH(QString, picture);
+    QFETCH(bool, labelled);
 
     const Result found = findBar(picture);
     QCOMPARE(found.exitCode, 0);
@@ -206,9 +211,14 @@ void tst_StepsAndBars::barWithoutLabelsFoundByItsArea()
     QCOMPARE(bars.size(), 1);
     const QJsonObject bar = bars.first().toObject();
     QCOMPARE(bar[u"kind"].toString(), QStringLiteral("continuous"));
-    QVERIFY(bar[u"range"].isNull());
     // The heat map's axes inside their frame: from (76, 55), 371 x 345 pixels.
     QCOMPARE(bar[u"area"].toArray(), (QJsonArray{ 76, 55, 371, 345 }));
+    const QJsonArray range = bar[u"range"].toArray();
+    QCOMPARE(range.size(), labelled ? 2 : 0);
+    if (labelled) {
+        QVERIFY(std::abs(range[0].toDouble() - Low) <= RangeSlack);
+        QVERIFY(std::abs(range[1].toDouble() - High) <= RangeSlack);
+    }
 }
 
 QTEST_MAIN(tst_StepsAndBars)
