@@ -1,4 +1,5 @@
 #include "areafinder.h"
+#include "barevidence.h"
 #include "figurevaluemap.h"
 #include "rangefit.h"
 #include "scalepicture.h"
@@ -13,6 +14,7 @@
 #include <QTransform>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -364,6 +366,8 @@ private Q_SLOTS:
     void stripSteps();
     void stepCounts_data();
     void stepCounts();
+    void dataAreas_data();
+    void dataAreas();
     void compressedEnds_data();
     void compressedEnds();
     void noStrip_data();
@@ -871,6 +875,51 @@ void tst_FigureSteps::stepCounts()
     const int drawn = std::max(image.width(), image.height()) - 60;
     QVERIFY2(std::abs(strip.length() - drawn) <= (countOrNone ? 3 : 1),
              qPrintable(QStringLiteral("a strip of %1 pixels").arg(strip.length())));
+}
+
+// What counts as a data area drawn in a strip's 100 colours: filled with them, showing a good
+// part of them, and changing colour both across and down. The area: 60 x 40 pixels at (0, 0).
+void tst_FigureSteps::dataAreas_data()
+{
+    QTest::addColumn<QImage>("image");
+    QTest::addColumn<bool>("isData");
+
+    std::vector<QRgb> colors;
+    for (int i = 0; i < 100; ++i) {
+        colors.push_back(qRgb(50 + 2 * i, 255 - 2 * i, 100));
+    }
+    const auto painted = [&](const std::function<QRgb(int, int)> &color) {
+        QImage image(60, 40, QImage::Format_RGB32);
+        for (int y = 0; y < 40; ++y) {
+            for (int x = 0; x < 60; ++x) {
+                image.setPixel(x, y, color(x, y));
+            }
+        }
+        return image;
+    };
+    QTest::newRow("a heat map") << painted([&](int x, int y) {
+        return colors[std::size_t((3 * x + 5 * y) % 100)];
+    }) << true;
+    QTest::newRow("a heat map, its right half white") << painted([&](int x, int y) {
+        return x < 30 ? colors[std::size_t((3 * x + 5 * y) % 100)] : qRgb(255, 255, 255);
+    }) << false;
+    QTest::newRow("one colour") << painted([&](int, int) { return colors[50]; }) << false;
+    QTest::newRow("six bars of a bar chart, one colour each")
+            << painted([&](int x, int) { return colors[std::size_t(x / 10 * 19)]; }) << false;
+    QTest::newRow("four blocks of a stacked bar")
+            << painted([&](int, int y) { return colors[std::size_t(y / 10 * 33)]; }) << false;
+}
+
+void tst_FigureSteps::dataAreas()
+{
+    QFETCH(QImage, image);
+    QFETCH(bool, isData);
+
+    std::vector<QRgb> colors;
+    for (int i = 0; i < 100; ++i) {
+        colors.push_back(qRgb(50 + 2 * i, 255 - 2 * i, 100));
+    }
+    QCOMPARE(isDataArea(image, QRect(0, 0, 60, 40), colors, false), isData);
 }
 
 void tst_FigureSteps::compressedEnds()
