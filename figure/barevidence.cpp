@@ -38,8 +38,8 @@ constexpr double SpanPercentile = 0.05;
 // stepped strip's colours: in at least BarLineShare of its columns (or of its rows) the pixels
 // in the strip's colours keep to one colour: the middle OneColorMiddle of their places along
 // the strip within OneColorSpread of each other (a compressed picture blurs a bar's sides into
-// other colours). A heat map's colours change both ways; one of two levels whose edge runs
-// straight across may not, but its bar has labels to speak for it.
+// other colours). A heat map's colours change both ways; a heat map of two levels whose edge
+// runs straight across may not, but its bar has labels to speak for it.
 constexpr double BarLineShare = 0.8;
 constexpr double OneColorSpread = 0.1;
 constexpr double OneColorMiddle = 0.6;
