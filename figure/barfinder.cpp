@@ -103,7 +103,7 @@ std::optional<RankedBar> barOf(const ScalePicture &picture, const StripCandidate
 }
 
 // Strips for which neither labels nor a data area speak are left out, unless the picture holds
-// nothing but the strips found and their areas.
+// nothing but the strips found and their areas and the strip is more than two blocks.
 void leaveOutUnlikely(const QImage &image, std::vector<RankedBar> &ranked)
 {
     const auto unlikely = [](const RankedBar &bar) { return !bar.evidence.isEnough(); };
@@ -120,7 +120,12 @@ void leaveOutUnlikely(const QImage &image, std::vector<RankedBar> &ranked)
     }
     if (!holdsNothingElse(image, strips, areas)) {
         std::erase_if(ranked, unlikely);
+        return;
     }
+    // Two blocks of colour alone (a flag, two patches) are no scale: such a strip needs labels,
+    // tick marks or a data area whatever else the picture holds.
+    std::erase_if(ranked,
+                  [&](const RankedBar &bar) { return unlikely(bar) && bar.bar.steps == 2; });
 }
 
 } // namespace

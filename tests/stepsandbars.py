@@ -16,6 +16,7 @@ at quality 75); the test holds what is in each:
     gnuplot-T-N    drawn by gnuplot's terminal T, its palette cut into N colours (maxcolors)
     logo           a rainbow gradient rectangle with a name under it, no axes
     banner         a page with a rainbow band across its top and a title
+    flag           two blocks of colour side by side, nothing else
     legend-N       a bar chart of N series with a legend of N patches and their names
     touching-N     the same, the legend's patches edge to edge
     stacked        a stacked bar chart of five layers, without a legend
@@ -139,6 +140,15 @@ def stacked():
     return figure
 
 
+def flag():
+    # Two blocks of colour edge to edge in a strip, and nothing else.
+    figure = plt.figure(figsize=(3, 2), dpi=DPI)
+    axes = figure.add_axes([0.1, 0.45, 0.8, 0.1])
+    axes.imshow([[0, 1]], cmap=mcolors.ListedColormap(["#d52b1e", "#0039a6"]), aspect="auto")
+    axes.set_axis_off()
+    return figure
+
+
 def banner():
     figure = plt.figure(figsize=(6, 4), dpi=DPI)
     axes = figure.add_axes([0, 0.85, 1, 0.15])
@@ -163,6 +173,7 @@ FIGURES = (
        ("with-logo", with_logo, ("png", "jpg")),
        ("logo", logo, ("png", "jpg")),
        ("banner", banner, ("png", "jpg")),
+       ("flag", flag, ("png", "jpg")),
        ("legend-3", lambda: legend(3), ("png", "jpg")),
        ("legend-6", lambda: legend(6), ("png", "jpg")),
        ("touching-4", lambda: legend(4, touching=True), ("png", "jpg")),

@@ -156,6 +156,7 @@ void tst_StepsAndBars::noBarWithoutEvidence_data()
     } pictures[] = {
         { "a rainbow logo", "logo" },
         { "a rainbow banner above a title", "banner" },
+        { "two blocks of colour alone", "flag" },
         { "a bar chart with a legend of 3", "legend-3" },
         { "a bar chart with a legend of 6", "legend-6" },
         { "a bar chart with a legend of 4 patches edge to edge", "touching-4" },
