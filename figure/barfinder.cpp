@@ -4,14 +4,16 @@
 //    changes along them and stays the same across, their frames and ends trimmed, best first.
 // 2. A bar from each strip (here): its ends on the centre line, its colours (stripprofile),
 //    strips that run on past both ends left out as bands of data (runonends), stepped bars
-//    told by their blocks of colour (stripprofile).
+//    told and counted by their blocks of colour (stripprofile, stripsteps).
 // 3. Tick labels (ticklabelfinder, labellocator, labelreader, tickvalue): the labels beside
 //    the bar located, read by the text recogniser and their values made out.
 // 4. Range fit (rangefit): the line through the labels, and the values it gives the bar's ends.
 // 5. Area (areafinder, then areapixels, dataregions, joinedregion, barpanel, areaedges): the
 //    data area drawn in the bar's colours beside it.
-// 6. Ranking (barranking): the likeliest bars first, patches of another bar's data left out.
-// 7. Axes (axisfinder): the tick labels below and left of each bar's data area, and the data
+// 6. Evidence (barevidence): strips with neither labels nor a data area left out (a logo, a
+//    legend's patches, a banner), unless the picture holds nothing else (a bar cut out).
+// 7. Ranking (barranking): the likeliest bars first, patches of another bar's data left out.
+// 8. Axes (axisfinder): the tick labels below and left of each bar's data area, and the data
 //    coordinates they give its pixels; its cells (cellgrid), where it is a grid of them.
 //
 // What a found bar is used for comes after: its value map (figurevaluemap) turns colours into
@@ -21,6 +23,7 @@
 
 #include "areafinder.h"
 #include "axisfinder.h"
+#include "barevidence.h"
 #include "barranking.h"
 #include "cellgrid.h"
 #include "rangefit.h"
@@ -33,6 +36,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -68,10 +72,10 @@ void setSteps(FoundBar &bar, const std::vector<QRgb> &colors)
     }
 }
 
-// The bar a strip makes, with its labels and range where there is a reader; nothing for a band
-// of a plot's data.
-std::optional<FoundBar> barOf(const ScalePicture &picture, const StripCandidate &candidate,
-                              LabelReader *reader, const SearchStop *stop)
+// The bar a strip makes, with its labels and range where there is a reader, and what speaks for
+// it being a colour bar; nothing for a band of a plot's data.
+std::optional<RankedBar> barOf(const ScalePicture &picture, const StripCandidate &candidate,
+                               LabelReader *reader, const SearchStop *stop)
 {
     const QImage &image = picture.image();
     FoundBar bar;
@@ -82,10 +86,12 @@ std::optional<FoundBar> barOf(const ScalePicture &picture, const StripCandidate 
         return std::nullopt;
     }
     setSteps(bar, colors);
+    BarEvidence evidence;
     if (reader) {
         TickLabels labels = readTickLabels(picture, bar.strip, *reader, stop);
         bar.ticks = std::move(labels.labels);
         bar.unit = labels.unit;
+        evidence.labels = int(bar.ticks.size() + labels.unreadMarks.size());
         // Labels whose values are in doubt give no range.
         if (labels.marksAmbiguous) {
             bar.rangeDoubt = QStringLiteral("the labels read both as thousands and as decimals");
@@ -97,7 +103,40 @@ std::optional<FoundBar> barOf(const ScalePicture &picture, const StripCandidate 
         return std::nullopt;
     }
     bar.area = findArea(image, bar.strip, colors, !candidate.lossless);
-    return bar;
+    evidence.dataArea = bar.area && isDataArea(image, *bar.area, colors, !candidate.lossless);
+    // Tick marks are looked for only where neither labels nor a data area speak for the strip.
+    if (!evidence.isEnough()) {
+        evidence.marks = tickMarks(image, bar.strip);
+    }
+    RankedBar ranked = rankBar(std::move(bar), candidate.score);
+    ranked.evidence = evidence;
+    return ranked;
+}
+
+// Strips for which neither labels nor a data area speak are left out, unless the picture holds
+// nothing but the strips found and their areas and the strip is more than two blocks.
+void leaveOutUnlikely(const QImage &image, std::vector<RankedBar> &ranked)
+{
+    const auto unlikely = [](const RankedBar &bar) { return !bar.evidence.isEnough(); };
+    if (std::none_of(ranked.begin(), ranked.end(), unlikely)) {
+        return;
+    }
+    std::vector<QRect> strips;
+    std::vector<QRect> areas;
+    for (const RankedBar &bar : ranked) {
+        strips.push_back(bar.bar.strip.rect);
+        if (bar.bar.area) {
+            areas.push_back(*bar.bar.area);
+        }
+    }
+    if (!holdsNothingElse(image, strips, areas)) {
+        std::erase_if(ranked, unlikely);
+        return;
+    }
+    // Two blocks of colour alone (a flag, two patches) are no scale: such a strip needs labels,
+    // tick marks or a data area whatever else the picture holds.
+    std::erase_if(ranked,
+                  [&](const RankedBar &bar) { return unlikely(bar) && bar.bar.steps == 2; });
 }
 
 } // namespace
@@ -112,15 +151,16 @@ std::vector<FoundBar> findBars(const ScalePicture &picture, LabelReader *reader,
             || isStopped(stop)) {
             break;
         }
-        if (std::optional<FoundBar> bar = barOf(picture, candidate, reader, stop)) {
-            withoutRange += bar->range ? 0 : 1;
-            ranked.push_back(rankBar(std::move(*bar), candidate.score));
+        if (std::optional<RankedBar> bar = barOf(picture, candidate, reader, stop)) {
+            withoutRange += bar->bar.range ? 0 : 1;
+            ranked.push_back(std::move(*bar));
         }
     }
     // The bars of a search stopped half-way may leave one out: none is given rather than some.
     if (isStopped(stop)) {
         return {};
     }
+    leaveOutUnlikely(picture.image(), ranked);
     std::vector<FoundBar> bars = rankBars(std::move(ranked));
     for (FoundBar &bar : bars) {
         if (bar.area) {

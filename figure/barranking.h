@@ -2,6 +2,7 @@
 #ifndef FIGURE_BARRANKING_H
 #define FIGURE_BARRANKING_H
 
+#include "barevidence.h"
 #include "foundbar.h"
 
 #include <vector>
@@ -10,6 +11,7 @@ struct RankedBar
 {
     FoundBar bar;
     double score;
+    BarEvidence evidence = {};
 };
 
 // The bar with its score: its strip's score, weighed up where its labels give a range.

@@ -21,8 +21,10 @@ constexpr int MaximumRecurrences = 4;
 // A pixel this near the commonest colour is one of its own; one this far has left it.
 constexpr int CommonestNoise = 16;
 constexpr int LeftCommonest = 64;
-// The colours along a colour bar span at least this distance in the colour cube.
+// The colours along a colour bar span at least this distance in the colour cube, and move on at
+// least once: a stepped map may have two levels.
 constexpr int MinimumColorSpan = 50;
+constexpr int MinimumDistinct = 2;
 
 int colorSpan(const std::vector<QRgb> &colors)
 {
@@ -122,7 +124,7 @@ std::optional<ColorSpread> barColorSpread(const std::vector<QRgb> &colors)
     }
     const int distinct = distinctColors(colors);
     const Commonest commonest = commonestColor(colors);
-    if (distinct < 3 || commonest.share > MaximumCommonShare
+    if (distinct < MinimumDistinct || commonest.share > MaximumCommonShare
         || (commonest.share >= RecurringShare && commonest.stretches > MaximumRecurrences)) {
         return std::nullopt;
     }

@@ -18,7 +18,7 @@ struct ColorSpread
 };
 
 // The spread of the colours along a strip (at least one) that are a colour bar's: spanning
-// enough of the colour cube, moving on at least three times, and with no colour that takes too
+// enough of the colour cube, moving on at least once, and with no colour that takes too
 // much of the strip or that the strip keeps coming back to. None for any other strip.
 std::optional<ColorSpread> barColorSpread(const std::vector<QRgb> &colors);
 

@@ -16,6 +16,13 @@ constexpr int MaximumTickWidth = 3;
 // End rows beside which the strip's sides have given way to an end triangle's outline are taken
 // off, at most this many: the base of the triangle.
 constexpr int MaximumTriangleBase = 3;
+// A strip stored without loss goes on over a larger step where a block of a stepped map begins
+// there: after at most BlendedRows rows blending the two, at least BlockRows rows of one colour
+// (to within BlockNoise, a renderer's dithering). A map of few levels steps by far more than
+// the run spread from block to block.
+constexpr int BlendedRows = 2;
+constexpr int BlockRows = 3;
+constexpr int BlockNoise = 1;
 
 // The rows a strip's ends are taken on by, and what they are told from.
 class EndExtension
@@ -34,7 +41,9 @@ public:
 private:
     QRgb rowColor(int y) const { return rowColorOf(m_grid, m_stack, y); }
     bool oneColor(int y, QRgb color) const;
-    bool continues(int y, QRgb color, QRgb previous) const;
+    bool continues(int y, QRgb color, QRgb previous, int direction) const;
+    bool belongs(int y) const;
+    bool blockBegins(int y, int direction) const;
     bool fullWidth(int y) const;
     bool inside(int y) const { return y >= 0 && y < m_grid.height(); }
 
@@ -79,13 +88,40 @@ bool EndExtension::oneColor(int y, QRgb color) const
     return true;
 }
 
-bool EndExtension::continues(int y, QRgb color, QRgb previous) const
+bool EndExtension::belongs(int y) const
 {
-    const bool belongs =
-            m_exact ? exactRow(m_grid, m_stack, y)
-                              && standsOut(m_grid, m_tolerance, m_stack, y, DetachedSideDepth, 0)
-                    : oneColor(y, color) && standsOut(m_grid, m_tolerance, m_stack, y);
-    return belongs && m_tolerance.distance(color, previous) <= m_step && !m_sides.leftBoth(y);
+    return m_exact ? exactRow(m_grid, m_stack, y)
+                             && standsOut(m_grid, m_tolerance, m_stack, y, DetachedSideDepth, 0)
+                   : oneColor(y, rowColor(y)) && standsOut(m_grid, m_tolerance, m_stack, y);
+}
+
+bool EndExtension::blockBegins(int y, int direction) const
+{
+    for (int blended = 0; blended <= BlendedRows; ++blended) {
+        const int start = y + direction * blended;
+        bool block = true;
+        for (int row = 0; row < BlockRows && block; ++row) {
+            const int at = start + direction * row;
+            block = inside(at) && belongs(at) && !m_sides.leftBoth(at)
+                    && channelDistance(rowColor(at), rowColor(start)) <= BlockNoise;
+        }
+        if (block) {
+            return true;
+        }
+        if (!inside(start) || !belongs(start) || m_sides.leftBoth(start)) {
+            return false;
+        }
+    }
+    return false;
+}
+
+bool EndExtension::continues(int y, QRgb color, QRgb previous, int direction) const
+{
+    if (!belongs(y) || m_sides.leftBoth(y)) {
+        return false;
+    }
+    return m_tolerance.distance(color, previous) <= m_step
+           || (m_exact && blockBegins(y, direction));
 }
 
 // Towards an end triangle, a row of a strip stored without loss is the strip's only while the
@@ -115,7 +151,7 @@ std::vector<int> EndExtension::extend(int from, int direction, bool towardTriang
         if (towardTriangle && m_exact && !fullWidth(y)) {
             break;
         }
-        if (!continues(y, color, previous)) {
+        if (!continues(y, color, previous, direction)) {
             int beyond = y;
             bool found = false;
             while (!found && tickRow(beyond)) {
@@ -124,7 +160,7 @@ std::vector<int> EndExtension::extend(int from, int direction, bool towardTriang
                     break;
                 }
                 color = rowColor(beyond);
-                found = continues(beyond, color, previous);
+                found = continues(beyond, color, previous, direction);
             }
             if (!found) {
                 break;

@@ -31,9 +31,12 @@ struct ColorBlock
     double middle() const { return (first + last) / 2.0; }
 };
 
-/// The blocks of a stepped strip: stretches of one colour (to within compression noise) each
-/// at least a few pixels long, parted by sharp changes. Empty when the colours do not come in
-/// such blocks, or come in so many that the strip is better taken as continuous.
+/// The blocks of a stepped strip, 2 to 64 of them: stretches of one colour (to within
+/// compression noise) parted by sharp changes, at least three pixels long where the picture
+/// keeps its colours exactly. Empty when the colours do not come in such blocks, come in more
+/// than 64, or in blocks that cannot be told apart for sure (a pixel or two long, levels close
+/// in colour, blocks of uneven length through compression noise): the strip is better taken
+/// as continuous than counted wrong.
 std::vector<ColorBlock> colorSteps(const std::vector<QRgb> &colors);
 
 /// Stretches of equal colours (to within noise) along a continuous strip: a colour map of fewer

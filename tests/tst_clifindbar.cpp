@@ -486,6 +486,14 @@ void tst_CliFindBar::averageGivesThePointByPointMedians()
             medians.setPixel(x, y, qRgb(redOf(value), greenOf(value), blueOf(value)));
         }
     }
+    // Tick marks right of the strip: painted over, the area is a blur of the strip's middle
+    // colours, and a strip with neither labels, tick marks nor a data area in its colours
+    // beside it is no colour bar.
+    for (const int row : { 10, 30, 50, 70, 89 }) {
+        for (int x = 90; x < 94; ++x) {
+            medians.setPixel(x, row, qRgb(0, 0, 0));
+        }
+    }
     const QString name = QStringLiteral("medians-%1").arg(QTest::currentDataTag());
     QVERIFY(medians.save(path(name)));
 

@@ -1,4 +1,5 @@
 #include "areafinder.h"
+#include "barevidence.h"
 #include "figurevaluemap.h"
 #include "rangefit.h"
 #include "scalepicture.h"
@@ -10,8 +11,10 @@
 #include <QImage>
 #include <QPainter>
 #include <QTest>
+#include <QTransform>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -276,6 +279,73 @@ std::vector<QColor> ramp(int count)
     return colors;
 }
 
+// Level i of a map of n levels, low end first: red rises by at least four levels from one level
+// to the next up to 64 levels.
+QRgb levelColor(int i, int n)
+{
+    const double t = (i + 0.5) / n;
+    return qRgb(int(std::lround(255 * t)), int(std::lround(200 * std::sin(3.14159265358979 * t))),
+                int(std::lround(255 * (1 - t))));
+}
+
+// A figure of a vertical colour bar (columns 30 to 49, from row 30 down, its low end at the
+// bottom) painted as plotting programs paint a stepped bar: block i of the colours (low end
+// first) covers rows i * length / n to (i + 1) * length / n of the real line, and a row an edge
+// falls inside blends the two blocks by their shares. A black frame, tick marks out to the
+// right at every fifth of the length. Dithered, every channel of every pixel moves by a level at
+// random, as one renderer's smoothing leaves it; horizontal, the figure turned a quarter (its
+// low end at the left).
+QImage paintedBar(const std::vector<QRgb> &colors, int length, bool dithered = false,
+                  bool horizontal = false)
+{
+    const int n = int(colors.size());
+    QImage image(100, length + 60, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    std::uint32_t seed = 4321;
+    const auto jitter = [&](int channel) {
+        if (!dithered) {
+            return channel;
+        }
+        seed = seed * 1103515245u + 12345u;
+        return std::clamp(channel + int((seed >> 16) % 3) - 1, 0, 255);
+    };
+    for (int row = 0; row < length; ++row) {
+        // From the top: the high end.
+        const double start = double(row) * n / length;
+        const double end = double(row + 1) * n / length;
+        const int block = int(start);
+        const double share = (std::min(end, block + 1.0) - start) / (end - start);
+        const QRgb a = colors[std::size_t(n - 1 - block)];
+        const QRgb b = colors[std::size_t(std::max(0, n - 2 - block))];
+        const auto mix = [&](int p, int q) {
+            return int(std::lround(p * share + q * (1 - share)));
+        };
+        for (int x = 30; x < 50; ++x) {
+            image.setPixel(x, 30 + row,
+                           qRgb(jitter(mix(qRed(a), qRed(b))), jitter(mix(qGreen(a), qGreen(b))),
+                                jitter(mix(qBlue(a), qBlue(b)))));
+        }
+    }
+    QPainter painter(&image);
+    painter.setPen(Qt::black);
+    painter.drawRect(QRect(29, 29, 21, length + 1));
+    for (int tick = 0; tick <= 5; ++tick) {
+        painter.fillRect(QRect(51, 30 + tick * (length - 1) / 5, 5, 1), Qt::black);
+    }
+    painter.end();
+    return horizontal ? image.transformed(QTransform().rotate(-90)) : image;
+}
+
+// The n levels of the map, low end first.
+std::vector<QRgb> levels(int n)
+{
+    std::vector<QRgb> colors;
+    for (int i = 0; i < n; ++i) {
+        colors.push_back(levelColor(i, n));
+    }
+    return colors;
+}
+
 } // namespace
 
 class tst_FigureSteps : public QObject
@@ -294,6 +364,10 @@ private Q_SLOTS:
     void compressedCells();
     void stripSteps_data();
     void stripSteps();
+    void stepCounts_data();
+    void stepCounts();
+    void dataAreas_data();
+    void dataAreas();
     void compressedEnds_data();
     void compressedEnds();
     void noStrip_data();
@@ -438,9 +512,10 @@ void tst_FigureSteps::strips_data()
     QTest::newRow("eight steps") << stripFigure(ramp(8)) << QRect(100, 40, 20, 200) << true << 8;
     QTest::newRow("three steps") << stripFigure(ramp(3)) << QRect(100, 40, 20, 200) << true << 3;
 
-    // 64 colours over 200 rows repeat each colour three or four times: still continuous.
+    // 64 colours over 200 rows repeat each colour three or four times: a map drawn with 64
+    // colours is a stepped map of 64 levels, and counted as one.
     QTest::newRow("a map of fewer colours than rows")
-            << stripFigure(ramp(64)) << QRect(100, 40, 20, 200) << true << 0;
+            << stripFigure(ramp(64)) << QRect(100, 40, 20, 200) << true << 64;
     // Half a level per row: no two neighbouring rows differ by more than a level or two.
     QTest::newRow("a slow grey map")
             << stripFigure(greys(64, 160)) << QRect(100, 40, 20, 200) << true << 0;
@@ -735,6 +810,118 @@ void tst_FigureSteps::stripSteps()
     BarStrip strip;
     strip.rect = QRect(100, 40, 20, 200);
     QCOMPARE(int(colorSteps(stripColors(image, strip)).size()), steps);
+}
+
+// Stepped bars of 2 to 64 levels in blocks of 3 to 20 pixels are counted right; where the blocks
+// cannot be told apart for sure, no count (a continuous bar) is right too, a wrong count never.
+void tst_FigureSteps::stepCounts_data()
+{
+    QTest::addColumn<QImage>("image");
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<bool>("countOrNone");
+
+    const struct
+    {
+        int levels;
+        int length;
+    } counted[] = { { 2, 120 },  { 3, 51 },   { 5, 65 },   { 7, 77 },   { 12, 108 }, { 24, 168 },
+                    { 28, 154 }, { 32, 144 }, { 48, 168 }, { 64, 205 }, { 64, 1280 } };
+    for (const auto &[n, length] : counted) {
+        const QByteArray name =
+                QByteArray::number(n) + " levels over " + QByteArray::number(length) + " pixels";
+        QTest::newRow(name + ", vertical") << paintedBar(levels(n), length) << n << false;
+        QTest::newRow(name + ", horizontal")
+                << paintedBar(levels(n), length, false, true) << n << false;
+    }
+    QTest::newRow("24 levels, dithered") << paintedBar(levels(24), 168, true) << 24 << false;
+    // Blocks of four pixels: the median across the strip may still move a level either way,
+    // and a block may read as two runs that share no level; no count is right then too.
+    QTest::newRow("48 levels, dithered, horizontal")
+            << paintedBar(levels(48), 192, true, true) << 48 << true;
+
+    // Compression smears the edges of short blocks and blurs close levels together.
+    QTest::newRow("JPEG, 12 levels of 16 pixels")
+            << compressed(paintedBar(levels(12), 192)) << 12 << true;
+    QTest::newRow("JPEG, 28 levels of 8 pixels")
+            << compressed(paintedBar(levels(28), 224)) << 28 << true;
+    QTest::newRow("JPEG, 64 levels of 4 pixels, horizontal")
+            << compressed(paintedBar(levels(64), 256, false, true)) << 64 << true;
+
+    // A rainbow's two blues a level apart: one block twice as long, one level short.
+    std::vector<QRgb> twoBlues = levels(64);
+    twoBlues[21] = qRgb(qRed(twoBlues[20]), qGreen(twoBlues[20]), qBlue(twoBlues[20]) + 1);
+    QTest::newRow("64 levels, two of nearly one colour") << paintedBar(twoBlues, 640) << 64 << true;
+
+    // Continuous: blocks of two pixels, or a staircase of levels a step or two apart.
+    QTest::newRow("64 colours of two pixels each") << paintedBar(levels(64), 128) << 0 << false;
+    std::vector<QRgb> stairs;
+    for (int i = 0; i < 128; ++i) {
+        stairs.push_back(qRgb(2 * i, 255 - 2 * i, 100));
+    }
+    QTest::newRow("a staircase of 128 steps") << paintedBar(stairs, 640) << 0 << false;
+}
+
+void tst_FigureSteps::stepCounts()
+{
+    QFETCH(QImage, image);
+    QFETCH(int, steps);
+    QFETCH(bool, countOrNone);
+
+    const std::vector<StripCandidate> found = findStrips(image, QTest::currentDataTag()[0] == 'J');
+    QVERIFY(!found.empty());
+    const BarStrip &strip = found.front().strip;
+    const int counted = int(colorSteps(stripColors(image, strip)).size());
+    QVERIFY2(counted == steps || (countOrNone && counted == 0),
+             qPrintable(QStringLiteral("%1 steps counted").arg(counted)));
+    // The strip found runs from end to end of the bar: no end block left out.
+    const int drawn = std::max(image.width(), image.height()) - 60;
+    QVERIFY2(std::abs(strip.length() - drawn) <= (countOrNone ? 3 : 1),
+             qPrintable(QStringLiteral("a strip of %1 pixels").arg(strip.length())));
+}
+
+// What counts as a data area drawn in a strip's 100 colours: filled with them, showing a good
+// part of them, and changing colour both across and down. The area: 60 x 40 pixels at (0, 0).
+void tst_FigureSteps::dataAreas_data()
+{
+    QTest::addColumn<QImage>("image");
+    QTest::addColumn<bool>("isData");
+
+    std::vector<QRgb> colors;
+    for (int i = 0; i < 100; ++i) {
+        colors.push_back(qRgb(50 + 2 * i, 255 - 2 * i, 100));
+    }
+    const auto painted = [&](const std::function<QRgb(int, int)> &color) {
+        QImage image(60, 40, QImage::Format_RGB32);
+        for (int y = 0; y < 40; ++y) {
+            for (int x = 0; x < 60; ++x) {
+                image.setPixel(x, y, color(x, y));
+            }
+        }
+        return image;
+    };
+    QTest::newRow("a heat map") << painted([&](int x, int y) {
+        return colors[std::size_t((3 * x + 5 * y) % 100)];
+    }) << true;
+    QTest::newRow("a heat map, its right half white") << painted([&](int x, int y) {
+        return x < 30 ? colors[std::size_t((3 * x + 5 * y) % 100)] : qRgb(255, 255, 255);
+    }) << false;
+    QTest::newRow("one colour") << painted([&](int, int) { return colors[50]; }) << false;
+    QTest::newRow("six bars of a bar chart, one colour each")
+            << painted([&](int x, int) { return colors[std::size_t(x / 10 * 19)]; }) << false;
+    QTest::newRow("four blocks of a stacked bar")
+            << painted([&](int, int y) { return colors[std::size_t(y / 10 * 33)]; }) << false;
+}
+
+void tst_FigureSteps::dataAreas()
+{
+    QFETCH(QImage, image);
+    QFETCH(bool, isData);
+
+    std::vector<QRgb> colors;
+    for (int i = 0; i < 100; ++i) {
+        colors.push_back(qRgb(50 + 2 * i, 255 - 2 * i, 100));
+    }
+    QCOMPARE(isDataArea(image, QRect(0, 0, 60, 40), colors, false), isData);
 }
 
 void tst_FigureSteps::compressedEnds()
