@@ -24,7 +24,7 @@ constexpr double EdgeShare = 0.15;
 constexpr double QuietShare = 0.02;
 constexpr double QuietShareLossy = 0.05;
 // Cells are at least this many pixels across: smaller ones are a smooth picture's pixels.
-constexpr int MinimumCell = 6;
+constexpr int SmallestCell = 6;
 // An edge lies on a grid line within this many pixels (antialiased edges, grid lines drawn
 // between the cells, the data area found a pixel or two inside its frame; a JPEG's ringing
 // reaches farther), at most a quarter of a cell.
@@ -103,7 +103,7 @@ std::optional<Division> divisionOf(const std::vector<double> &profile, bool loss
     if (edges.empty()) {
         return Division{ 1, -0.5, double(count) };
     }
-    for (int cells = 2; cells * MinimumCell <= count; ++cells) {
+    for (int cells = 2; cells * SmallestCell <= count; ++cells) {
         const double pitch = double(count) / cells;
         const double slack = std::min(edgeSlack, pitch / 4);
         std::vector<bool> shown(std::size_t(cells), false);
@@ -233,7 +233,7 @@ std::optional<CellGrid> findCellGrid(const QImage &image, const QRect &area, boo
     grid.top = area.top() + rows->origin;
     grid.cellWidth = columns->pitch;
     grid.cellHeight = rows->pitch;
-    if (!(grid.cellWidth >= MinimumCell / 2.0) || !(grid.cellHeight >= MinimumCell / 2.0)
+    if (!(grid.cellWidth >= SmallestCell / 2.0) || !(grid.cellHeight >= SmallestCell / 2.0)
         || !cellsAreFlat(image, grid, threshold)) {
         return std::nullopt;
     }

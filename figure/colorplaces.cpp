@@ -25,7 +25,7 @@ constexpr double PlaceMargin = 15;
 constexpr double EndStretch = 16;
 constexpr double EndBlur = 24;
 
-double distance(QRgb a, QRgb b)
+double colorDistance(QRgb a, QRgb b)
 {
     const int red = qRed(a) - qRed(b);
     const int green = qGreen(a) - qGreen(b);
@@ -42,7 +42,7 @@ double distanceFromBetween(QRgb color, QRgb a, QRgb b)
     const double db = qBlue(b) - qBlue(a);
     const double span = dr * dr + dg * dg + db * db;
     if (span <= 0) {
-        return distance(color, a);
+        return colorDistance(color, a);
     }
     const double t = std::clamp(((qRed(color) - qRed(a)) * dr + (qGreen(color) - qGreen(a)) * dg
                                  + (qBlue(color) - qBlue(a)) * db)
@@ -91,7 +91,7 @@ double ColorPlaces::distanceFrom(QRgb color, std::size_t j) const
 {
     // A stepped bar shows its blocks' colours and nothing between them.
     if (!m_continuous || j + 1 == m_colors.size()) {
-        return distance(color, m_colors[j]);
+        return colorDistance(color, m_colors[j]);
     }
     return distanceFromBetween(color, m_colors[j], m_colors[j + 1]);
 }
@@ -126,6 +126,7 @@ bool ColorPlaces::liesAtTwoPlaces(QRgb color, std::size_t nearest) const
     if (m_blurred || !m_mayComeBack[nearest]) {
         return m_mayComeBack[nearest];
     }
-    const double reach = std::min(m_tolerance, distance(color, m_colors[nearest]) + PlaceMargin);
+    const double reach =
+            std::min(m_tolerance, colorDistance(color, m_colors[nearest]) + PlaceMargin);
     return atTwoPlaces([&](std::size_t j) { return distanceFrom(color, j) <= reach; });
 }

@@ -17,11 +17,11 @@ constexpr int MaximumTickWidth = 3;
 // off, at most this many: the base of the triangle.
 constexpr int MaximumTriangleBase = 3;
 // A strip stored without loss goes on over a larger step where a block of a stepped map begins
-// there: after at most BlendedRows rows blending the two, at least BlockRows rows of one colour
-// (to within BlockNoise, a renderer's dithering). A map of few levels steps by far more than
+// there: after at most BlendedRows rows blending the two, at least ExtensionBlockRows rows of one
+// colour (to within BlockNoise, a renderer's dithering). A map of few levels steps by far more than
 // the run spread from block to block.
 constexpr int BlendedRows = 2;
-constexpr int BlockRows = 3;
+constexpr int ExtensionBlockRows = 3;
 constexpr int BlockNoise = 1;
 
 // The rows a strip's ends are taken on by, and what they are told from.
@@ -100,7 +100,7 @@ bool EndExtension::blockBegins(int y, int direction) const
     for (int blended = 0; blended <= BlendedRows; ++blended) {
         const int start = y + direction * blended;
         bool block = true;
-        for (int row = 0; row < BlockRows && block; ++row) {
+        for (int row = 0; row < ExtensionBlockRows && block; ++row) {
             const int at = start + direction * row;
             block = inside(at) && belongs(at) && !m_sides.leftBoth(at)
                     && channelDistance(rowColor(at), rowColor(start)) <= BlockNoise;

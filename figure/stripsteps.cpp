@@ -33,8 +33,8 @@ constexpr int SmearedEdge = 8;
 constexpr double LowestCoverage = 0.6;
 // Fewer blocks than this are no colour scale (two levels may be, a map of two colours); more read
 // as a continuous map drawn with few colours.
-constexpr int MinimumSteps = 2;
-constexpr int MaximumSteps = 64;
+constexpr int FewestSteps = 2;
+constexpr int MostSteps = 64;
 // Stored without loss, each block of a stepped strip is one colour: along it the colours vary by
 // at most ExactNoise (the dithering some renderers leave after the median across), while
 // neighbouring blocks differ by at least ExactLevel. A continuous map drawn a colour every few
@@ -248,7 +248,7 @@ std::vector<ColorBlock> exactSteps(const std::vector<QRgb> &colors)
 {
     const int length = int(colors.size());
     const std::vector<ColorBlock> blocks = exactRuns(colors);
-    if (blocks.size() < std::size_t(MinimumSteps) || blocks.size() > std::size_t(MaximumSteps)
+    if (blocks.size() < std::size_t(FewestSteps) || blocks.size() > std::size_t(MostSteps)
         || blocks.front().first > ExactTransition
         || length - 1 - blocks.back().last > ExactTransition) {
         return {};
@@ -317,7 +317,7 @@ std::vector<ColorBlock> stepsThroughNoise(const std::vector<QRgb> &colors)
         }
         start = end + 1;
     }
-    if (blocks.size() < std::size_t(MinimumSteps) || blocks.size() > std::size_t(MaximumSteps)) {
+    if (blocks.size() < std::size_t(FewestSteps) || blocks.size() > std::size_t(MostSteps)) {
         return {};
     }
     int covered = 0;
