@@ -31,6 +31,38 @@ QString withoutValue(const QString &name)
     return name.section(u'=', 0, 0);
 }
 
+// What velmora-sample does and its positional arguments, as its help shows them.
+void describe(QCommandLineParser &parser)
+{
+    parser.setApplicationDescription(
+            QStringLiteral("Reads N colours of a colour scale straight down from the point (X, Y)\n"
+                           "of a picture, in steps of the picture's height divided by N\n"
+                           "(truncated, at least 1), and prints them one a line. With --to it\n"
+                           "reads them along a colour bar from (X, Y) to (X2, Y2) instead.\n"
+                           "With --bar it turns a colour-coded figure back into numbers: each\n"
+                           "pixel of the --area takes the value its colour stands for on the\n"
+                           "colour bar. With auto in place of X Y, or with --bar auto, it finds\n"
+                           "the colour bar by itself; --find-bar shows what it finds."));
+    parser.addPositionalArgument(QStringLiteral("X"),
+                                 QStringLiteral("Column of the first colour, or auto in "
+                                                "place of X Y: the best colour bar found, read "
+                                                "from its low end to its high end, a stepped "
+                                                "one in the middle of each block, a continuous "
+                                                "one at both ends and between (one painted as a "
+                                                "staircase of many flat steps between its "
+                                                "steps; N may then be left out: the blocks of a "
+                                                "stepped bar, 256 colours of a continuous "
+                                                "one)."),
+                                 QStringLiteral("X"));
+    parser.addPositionalArgument(QStringLiteral("Y"), QStringLiteral("Row of the first colour."),
+                                 QStringLiteral("Y"));
+    parser.addPositionalArgument(
+            QStringLiteral("N"),
+            QStringLiteral("How many colours: decimal, or hexadecimal after \"$\", \"x\" or "
+                           "\"0x\". N <= 0 prints nothing."),
+            QStringLiteral("N"));
+}
+
 } // namespace
 
 QString optionText(const QCommandLineOption &option)
@@ -160,35 +192,9 @@ OptionSet::OptionSet()
               QStringLiteral("file"))
 {
     m_parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    m_parser.setApplicationDescription(
-            QStringLiteral("Reads N colours of a colour scale straight down from the point (X, Y)\n"
-                           "of a picture, in steps of the picture's height divided by N\n"
-                           "(truncated, at least 1), and prints them one a line. With --to it\n"
-                           "reads them along a colour bar from (X, Y) to (X2, Y2) instead.\n"
-                           "With --bar it turns a colour-coded figure back into numbers: each\n"
-                           "pixel of the --area takes the value its colour stands for on the\n"
-                           "colour bar. With auto in place of X Y, or with --bar auto, it finds\n"
-                           "the colour bar by itself; --find-bar shows what it finds."));
+    describe(m_parser);
     m_parser.addOptions({ help, version, picture, format, to, ends, average, reverse, range, bar,
                           area, log, linear, tolerance, findBar, overlay, exportPicture });
-    m_parser.addPositionalArgument(QStringLiteral("X"),
-                                   QStringLiteral("Column of the first colour, or auto in "
-                                                  "place of X Y: the best colour bar found, read "
-                                                  "from its low end to its high end, a stepped "
-                                                  "one in the middle of each block, a continuous "
-                                                  "one at both ends and between (one painted as a "
-                                                  "staircase of many flat steps between its "
-                                                  "steps; N may then be left out: the blocks of a "
-                                                  "stepped bar, 256 colours of a continuous "
-                                                  "one)."),
-                                   QStringLiteral("X"));
-    m_parser.addPositionalArgument(QStringLiteral("Y"), QStringLiteral("Row of the first colour."),
-                                   QStringLiteral("Y"));
-    m_parser.addPositionalArgument(
-            QStringLiteral("N"),
-            QStringLiteral("How many colours: decimal, or hexadecimal after \"$\", \"x\" or "
-                           "\"0x\". N <= 0 prints nothing."),
-            QStringLiteral("N"));
 }
 
 void OptionSet::parse(const QStringList &arguments)
