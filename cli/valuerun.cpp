@@ -25,7 +25,7 @@ ValueRun readValueRun(const OptionSet &options, const QStringList &positionals, 
     run.table = options.isSet(options.format) && options.value(options.format) == TableFormatName;
     if (options.isSet(options.format) && !run.table) {
         if (format != SampleFormat::Csv && format != SampleFormat::Json) {
-            throw UsageError(QStringLiteral("'--bar' prints csv or json, not '%1'.")
+            throw UsageError(QStringLiteral("'--bar' prints csv, json or table, not '%1'.")
                                      .arg(options.value(options.format)));
         }
         run.format = format == SampleFormat::Json ? ValueFormat::Json : ValueFormat::Csv;

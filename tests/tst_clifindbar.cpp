@@ -598,7 +598,8 @@ void tst_CliFindBar::usageErrors_data()
                                                              "to read are given by '--area'), got "
                                                              "3 more arguments.");
     QTest::newRow("--bar auto as gpl") << QStringList{ "--bar", "auto", "--format", "gpl" }
-                                       << QStringLiteral("'--bar' prints csv or json, not 'gpl'.");
+                                       << QStringLiteral("'--bar' prints csv, json or table, "
+                                                         "not 'gpl'.");
     QTest::newRow("--log with --linear")
             << QStringList{ "--bar", "auto", "--log", "--linear" }
             << QStringLiteral("'--log' cannot be used with '--linear'.");

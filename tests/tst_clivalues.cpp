@@ -274,8 +274,8 @@ void tst_CliValues::errors_data()
             << bar + QStringList{ "--area", "0", "0", "6" }
             << QStringLiteral("Missing value after '--area' (it takes X Y W H).");
     QTest::newRow("a format for colours") << bar + area + QStringList{ "--format", "gpl" }
-                                          << QStringLiteral("'--bar' prints csv or json, not "
-                                                            "'gpl'.");
+                                          << QStringLiteral("'--bar' prints csv, json or table, "
+                                                            "not 'gpl'.");
     QTest::newRow("--to with --bar") << bar + area + QStringList{ "--to", "1", "2" }
                                      << QStringLiteral("'--to' cannot be used with '--bar'.");
     QTest::newRow("--reverse with --bar") << bar + area + QStringList{ "--reverse" }
