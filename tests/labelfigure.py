@@ -22,15 +22,15 @@ from matplotlib.colors import Normalize, TwoSlopeNorm  # noqa: E402
 from matplotlib.ticker import FuncFormatter  # noqa: E402
 
 
-def formatter(spec, misprint):
-    german = spec.startswith("de:")
+def formatter(label_format, misprint):
+    german = label_format.startswith("de:")
     if german:
-        spec = spec[3:]
+        label_format = label_format[3:]
 
     def text(value, _position):
         if misprint and abs(value - misprint[0]) < 1e-9:
             return misprint[1]
-        printed = spec.format(value)
+        printed = label_format.format(value)
         if german:
             printed = printed.replace(",", "\0").replace(".", ",").replace("\0", ".")
         return printed
@@ -43,7 +43,7 @@ def arguments():
     parser.add_argument("path")
     parser.add_argument("low", type=float)
     parser.add_argument("high", type=float)
-    parser.add_argument("spec")
+    parser.add_argument("label_format")
     parser.add_argument("dpi", type=int, nargs="?", default=100)
     parser.add_argument("--centre", type=float)
     parser.add_argument("--ticks")
@@ -70,7 +70,7 @@ def main():
     image = axes.imshow(field, cmap="viridis", norm=norm, aspect="auto")
     ticks = [float(t) for t in options.ticks.split(",")] if options.ticks else None
     colorbar = figure.colorbar(image, cax=bar_axes, ticks=ticks)
-    colorbar.formatter = formatter(options.spec, misprint)
+    colorbar.formatter = formatter(options.label_format, misprint)
     colorbar.update_ticks()
     figure.savefig(options.path, dpi=options.dpi)
 

@@ -59,4 +59,14 @@ inline Result runProgram(const QString &program, const QStringList &arguments,
     return result;
 }
 
+// Whether Debian's Python imports the given modules ("matplotlib, numpy"), which the tests that
+// draw their figures need.
+inline bool pythonImports(const QString &modules)
+{
+    return runProgram(QStringLiteral("/usr/bin/python3"),
+                      { QStringLiteral("-c"), QStringLiteral("import ") + modules })
+                   .exitCode
+           == 0;
+}
+
 #endif

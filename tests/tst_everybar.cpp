@@ -91,9 +91,7 @@ private:
 void tst_EveryBar::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    if (runProgram(Python, { QStringLiteral("-c"), QStringLiteral("import matplotlib, numpy") })
-                .exitCode
-        != 0) {
+    if (!pythonImports(QStringLiteral("matplotlib, numpy"))) {
         QSKIP("python3-matplotlib and python3-numpy are needed (tools/setup.sh test installs "
               "them)");
     }

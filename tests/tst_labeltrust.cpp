@@ -67,8 +67,7 @@ private:
 void tst_LabelTrust::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    if (runProgram(Python, { QStringLiteral("-c"), QStringLiteral("import matplotlib") }).exitCode
-        != 0) {
+    if (!pythonImports(QStringLiteral("matplotlib"))) {
         QSKIP("python3-matplotlib is needed (tools/setup.sh test installs it)");
     }
 }

@@ -55,9 +55,7 @@ Result tst_StepsAndBars::findBar(const QString &picture) const
 void tst_StepsAndBars::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    if (runProgram(Python, { QStringLiteral("-c"), QStringLiteral("import matplotlib, numpy") })
-                .exitCode
-        != 0) {
+    if (!pythonImports(QStringLiteral("matplotlib, numpy"))) {
         QSKIP("python3-matplotlib and python3-numpy are needed (tools/setup.sh test installs "
               "them)");
     }
